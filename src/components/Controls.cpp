@@ -1,0 +1,88 @@
+#include "Controls.h"
+
+#include "Forms.h"
+
+TCursor CursorFromIdent(const std::string& ident) {
+  static const std::pair<const char*, TCursor> kCursors[] = {
+      {"crDefault", crDefault}, {"crArrow", crArrow}, {"crCross", crCross}, {"crHandPoint", crHandPoint}};
+  for (const auto& [name, cursor] : kCursors)
+    if (ident == name) return cursor;
+  throw EReadError("Invalid property value for Cursor: " + ident);
+}
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  const TRect bounds = Bounds(left, top, width, height);
+  if (bounds == bounds_) return;
+  Invalidate();
+  bounds_ = bounds;
+  Invalidate();
+}
+
+void TControl::SetParent(TForm* parent) {
+  if (parent_ == parent) return;
+  if (parent_) parent_->RemoveControl(*this);
+  parent_ = parent;
+  if (parent_) parent_->InsertControl(*this);
+}
+
+void TControl::Invalidate() {
+  if (parent_ && Visible) parent_->InvalidateRect(bounds_);
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+  if (!parent_) return {Left() + point.X, Top() + point.Y};
+  return WidgetSet().ClientToScreen(parent_->Handle(), {Left() + point.X, Top() + point.Y});
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
+  if (name == "Left") SetBounds(IntValue(value, name), Top(), Width(), Height());
+  else if (name == "Top") SetBounds(Left(), IntValue(value, name), Width(), Height());
+  else if (name == "Width") SetBounds(Left(), Top(), IntValue(value, name), Height());
+  else if (name == "Height") SetBounds(Left(), Top(), Width(), IntValue(value, name));
+  else if (name == "Visible") Visible = BoolValue(value, name);
+  else if (name == "Enabled") Enabled = BoolValue(value, name);
+  else if (name == "Cursor") Cursor = CursorFromIdent(IdentValue(value, name));
+  else if (name == "OnMouseDown") AssignEvent(OnMouseDown, value, name, context);
+  else if (name == "OnMouseUp") AssignEvent(OnMouseUp, value, name, context);
+  else TComponent::SetProperty(name, value, context);
+}
+
+TImage::TImage(TComponent* owner) : TControl(owner) {
+  Picture.OnChange = [this] { PictureChanged(); };
+}
+
+TCanvas* TImage::Canvas() {
+  if (Picture.Empty()) {
+    TBitmap& bitmap = Picture.Bitmap();
+    bitmap.SetSize(Width(), Height());
+  }
+  return Picture.Bitmap().Canvas();
+}
+
+void TImage::PictureChanged() {
+  if (AutoSize && Picture.HasBitmap() && !Picture.Bitmap().Empty())
+    SetBounds(Left(), Top(), Picture.Bitmap().Width(), Picture.Bitmap().Height());
+  Invalidate();
+}
+
+void TImage::Paint(TPaintDevice& device) {
+  if (Picture.HasBitmap() && !Picture.Bitmap().Empty()) device.DrawImage(Left(), Top(), Picture.Bitmap().Handle());
+}
+
+void TImage::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
+  if (name == "AutoSize") AutoSize = BoolValue(value, name);
+  else if (name == "Picture.Data") Picture.LoadData(BinaryValue(value, name));
+  else if (name == "Stretch" || name == "Center" || name == "Transparent") {
+    if (BoolValue(value, name)) throw EReadError("Error reading " + Name() + "." + name + ": only False is supported");
+  } else TControl::SetProperty(name, value, context);
+}

@@ -1,0 +1,164 @@
+// Pens, brushes, fonts, canvases, bitmaps and pictures.
+//
+// A bitmap's image can be shared by several bitmaps (assignment shares, it does
+// not copy); the first drawing on a bitmap whose image is shared gives it a
+// private copy in its own pixel format first ("copy on write").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "FormStream.h"
+#include "Types.h"
+#include "WidgetSet.h"
+
+// Resolves system colours to RGB through the widget set.
+TColor ColorToRGB(TColor color);
+// A colour named in a layout: clBlack, clSilver, ..., or a number.
+TColor ColorFromIdent(const std::string& ident);
+
+class TPen {
+ public:
+  TColor Color = clBlack;
+  int Width() const { return width_; }
+  void SetWidth(int width) {
+    if (width >= 0) width_ = width;  // a negative width is ignored
+  }
+
+ private:
+  int width_ = 1;
+};
+
+class TBrush {
+ public:
+  TColor Color = clWhite;
+};
+
+class TFont {
+ public:
+  TFont();
+  std::string Name = "MS Sans Serif";
+  TColor Color = clWindowText;
+  TFontStyles Style = 0;
+  int Charset = 1;  // the system default character set
+  int Height = 0;   // pixels; negative: without internal leading
+  int PixelsPerInch = 96;
+
+  // Size in points, kept as a height for the screen's pixels per inch.
+  int Size() const;
+  void SetSize(int points);
+  TFontData Data() const { return {Name, Height, Style}; }
+};
+
+// Sets a font property read from a layout (Name, Height, Size, Color, Style, Charset).
+void SetFontProperty(TFont& font, const std::string& name, const TValue& value);
+
+class TBitmap;
+
+// The drawing surface of one bitmap. It keeps the current point itself, so the
+// point survives anything done to the bitmap's image in between.
+class TCanvas {
+ public:
+  explicit TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
+
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  TPoint PenPos;
+
+  void MoveTo(int x, int y) { PenPos = {x, y}; }
+  void LineTo(int x, int y);
+  void FillRect(const TRect& area);
+  // Writes text with its cell's top-left at (x, y) on the brush colour, then
+  // leaves the current point just right of it.
+  void TextOut(int x, int y, const std::string& text);
+  TSize TextExtent(const std::string& text) const;
+  int TextWidth(const std::string& text) const { return TextExtent(text).Width; }
+  int TextHeight(const std::string& text) const { return TextExtent(text).Height; }
+  // Draws a bitmap at its own size with its top-left corner at (x, y).
+  void Draw(int x, int y, const TBitmap& source);
+  TColor Pixel(int x, int y) const;
+
+ private:
+  TBitmap& bitmap_;
+};
+
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
+
+// One native image and its size, shared between bitmaps.
+class TBitmapImage {
+ public:
+  TBitmapImage(TImageHandle handle, int width, int height, TPixelFormat format);
+  ~TBitmapImage();
+  TBitmapImage(const TBitmapImage&) = delete;
+  TBitmapImage& operator=(const TBitmapImage&) = delete;
+
+  const TImageHandle Handle;
+  const int Width;
+  const int Height;
+  const TPixelFormat Format;
+};
+
+class TBitmap {
+ public:
+  TBitmap() = default;
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return !image_; }
+  // A new size gives a new image: the old pixels at its top-left, the rest in
+  // the canvas's brush colour (white while there is no canvas).
+  void SetWidth(int width) { SetSize(width, height_); }
+  void SetHeight(int height) { SetSize(width_, height); }
+  void SetSize(int width, int height);
+  TPixelFormat PixelFormat() const { return format_; }
+
+  TCanvas* Canvas();
+  // Shares the source's image; no pixels are copied.
+  void Assign(const TBitmap& source);
+  // Loads a BMP file image; the bitmap takes the file's pixel format.
+  void LoadFromBmp(std::span<const std::uint8_t> file);
+
+  // For reading only: showing, drawing onto another image, the clipboard.
+  TImageHandle Handle() const { return image_ ? image_->Handle : nullptr; }
+  // For drawing: a private image of the bitmap's own format, made if needed.
+  TImageHandle HandleForDrawing();
+  bool SharesImageWith(const TBitmap& other) const { return image_ && image_ == other.image_; }
+  long ImageShareCount() const { return image_.use_count(); }
+
+  // Raised after every change of size or pixels.
+  std::function<void()> OnChange;
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+
+ private:
+  void SetImage(std::shared_ptr<TBitmapImage> image);
+
+  int width_ = 0;
+  int height_ = 0;
+  TPixelFormat format_ = TPixelFormat::pfDevice;
+  std::shared_ptr<TBitmapImage> image_;
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// The picture of an image control; here it only ever holds a bitmap.
+class TPicture {
+ public:
+  bool Empty() const { return !bitmap_; }
+  // The bitmap, made empty on first request.
+  TBitmap& Bitmap();
+  bool HasBitmap() const { return bitmap_ != nullptr; }
+  // Reads a layout picture block: a length byte, the class name "TBitmap",
+  // a 32-bit byte count, then the BMP file image.
+  void LoadData(std::span<const std::uint8_t> block);
+  std::function<void()> OnChange;
+
+ private:
+  std::unique_ptr<TBitmap> bitmap_;
+};

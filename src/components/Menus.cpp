@@ -1,0 +1,90 @@
+#include "Menus.h"
+
+#include <map>
+
+#include "Messages.h"
+#include "SysUtils.h"
+
+namespace {
+std::map<int, TMenuItem*>& ItemsByCommand() {
+  static std::map<int, TMenuItem*> items;
+  return items;
+}
+int NextCommand() {
+  static int next = 1;
+  return next++;
+}
+
+std::string KeyName(std::uint8_t key) {
+  if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
+  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+  return "";
+}
+}  // namespace
+
+std::string ShortCutToText(TShortCut shortCut) {
+  const std::string key = KeyName(static_cast<std::uint8_t>(shortCut & 0xFF));
+  if (key.empty()) return "";
+  std::string text;
+  if (shortCut & scShift) text += "Shift+";
+  if (shortCut & scCtrl) text += "Ctrl+";
+  if (shortCut & scAlt) text += "Alt+";
+  return text + key;
+}
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(NextCommand()) {
+  ItemsByCommand()[command_] = this;
+}
+
+TMenuItem::~TMenuItem() { ItemsByCommand().erase(command_); }
+
+TMenuItem* TMenuItem::FindByCommand(int command) {
+  auto it = ItemsByCommand().find(command);
+  return it == ItemsByCommand().end() ? nullptr : it->second;
+}
+
+std::string TMenuItem::LineText() const {
+  const std::string shortCut = ShortCutToText(ShortCut);
+  return shortCut.empty() ? Caption : Caption + "\t" + shortCut;
+}
+
+void TMenuItem::Click() {
+  if (Enabled && OnClick) OnClick(this);
+}
+
+void TMenuItem::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
+  if (name == "Caption") Caption = StringValue(value, name);
+  else if (name == "ShortCut") ShortCut = static_cast<TShortCut>(IntValue(value, name));
+  else if (name == "Enabled") Enabled = BoolValue(value, name);
+  else if (name == "Visible") Visible = BoolValue(value, name);
+  else if (name == "OnClick") AssignEvent(OnClick, value, name, context);
+  else TComponent::SetProperty(name, value, context);
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
+
+TPopupMenu::~TPopupMenu() {
+  if (handle_) WidgetSet().DestroyPopup(handle_);
+}
+
+void TPopupMenu::AddLayoutChild(TComponent& child) {
+  auto* item = dynamic_cast<TMenuItem*>(&child);
+  if (!item) throw EReadError("Invalid stream format: " + child.Name() + " cannot be placed in a menu");
+  Add(*item);
+}
+
+void TPopupMenu::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
+  if (name == "Alignment" || name == "AutoPopup") return;  // the library's defaults are the only ones drawn
+  TComponent::SetProperty(name, value, context);
+}
+
+void TPopupMenu::Popup(int x, int y) {
+  if (!handle_) {
+    std::vector<TMenuLine> lines;
+    for (const TMenuItem* item : items_)
+      if (item->Visible) lines.push_back({item->LineText(), item->Command()});
+    handle_ = WidgetSet().CreatePopup(lines);
+    if (!handle_) throw EOutOfResources();
+  }
+  WidgetSet().TrackPopup(handle_, {x, y}, TPM_RIGHTBUTTON | TPM_LEFTALIGN);
+}

@@ -1,0 +1,16 @@
+#include "SysUtils.h"
+
+#include <cctype>
+
+std::string ErrorBoxText(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+std::string ApplicationTitleFromPath(const std::string& path, char separator) {
+  std::string name = path.substr(path.find_last_of(separator) + 1);  // npos + 1 == 0
+  name = name.substr(0, name.find('.'));
+  for (std::size_t i = 1; i < name.size(); ++i)
+    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  return name;
+}

@@ -1,0 +1,167 @@
+// The one seam between the component library and a platform.
+//
+// The components hold all state and tell the widget set of every change; a widget
+// set holds only native handles and reports back in one vocabulary: virtual-key
+// codes, mouse messages and paint requests in client coordinates of a form window.
+// Each platform implements TWidgetSet once (Qt 6 on Linux, Win32 on Windows).
+//
+// This header is included next to platform headers: keep it free of identifiers
+// that those headers define as macros (MessageBox, TextOut, FindResource, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Types.h"
+
+// Opaque native handles. A widget set casts its own objects to and from these.
+using TWindowHandle = struct TOpaqueWindow*;
+using TImageHandle = struct TOpaqueImage*;
+using TMenuHandle = struct TOpaqueMenu*;
+
+// Font attributes a widget set needs to make a native font.
+struct TFontData {
+  std::string Name;
+  int Height = 0;  // pixels; negative: character height without internal leading
+  TFontStyles Style = 0;
+};
+
+struct TPenData {
+  TColor Color = clBlack;  // already resolved to RGB
+  int Width = 1;
+};
+
+// A device-independent picture as a BMP holds it: rows top-down, one index per
+// pixel for palette formats, or 0x00RRGGBB words for 24/32-bit ones.
+struct TDib {
+  int Width = 0;
+  int Height = 0;
+  int BitsPerPixel = 0;
+  std::vector<std::uint32_t> Palette;  // 0x00RRGGBB
+  std::vector<std::uint32_t> Pixels;   // Width * Height entries
+};
+
+struct TMenuLine {
+  std::string Text;  // caption, then a tab and the shortcut's name when it has one
+  int Command = 0;
+};
+
+enum class TShowState { Hidden, Normal, Minimized, Maximized };
+
+struct TFormWindowParams {
+  TRect Bounds;  // screen coordinates of the outer rectangle
+  std::string Caption;
+  bool Borderless = true;
+};
+
+// What a paint request draws on. Paint code only fills and blits.
+class TPaintDevice {
+ public:
+  virtual ~TPaintDevice() = default;
+  virtual void FillRect(const TRect& area, TColor rgb) = 0;
+  virtual void DrawImage(int x, int y, TImageHandle image) = 0;
+};
+
+// Implemented by a form: the widget set reports its window's events here.
+class TWindowSink {
+ public:
+  virtual ~TWindowSink() = default;
+  // Returns true when the key was consumed; otherwise the platform's own handling
+  // of the key follows (Alt+F4 becomes a close request).
+  virtual bool KeyDown(std::uint16_t key, TShiftState shift, bool systemKey) = 0;
+  virtual void Mouse(const TMouseMessage& message) = 0;
+  virtual void Paint(TPaintDevice& device, const TRect& dirty) = 0;
+  // The window's outer rectangle changed (move or resize), in screen coordinates.
+  virtual void BoundsChanged(const TRect& bounds) = 0;
+  virtual void CloseRequested() = 0;
+  virtual void CaptureLost() = 0;
+};
+
+// Implemented by the application object.
+class TApplicationSink {
+ public:
+  virtual ~TApplicationSink() = default;
+  // A popup menu line was chosen; delivered after the menu has closed.
+  virtual void MenuCommand(int command) = 0;
+};
+
+class TWidgetSet {
+ public:
+  virtual ~TWidgetSet() = default;
+
+  // Application and message loop.
+  virtual void AppInit(TApplicationSink& sink) = 0;
+  virtual std::string ExecutablePath() = 0;
+  virtual void SetAppTitle(const std::string& title) = 0;
+  // Waits for at least one message and dispatches what is pending; returns true
+  // when a quit request was taken.
+  virtual bool WaitAndDispatch() = 0;
+  // Dispatches every pending message; returns true when a quit request was taken.
+  virtual bool ProcessPendingMessages() = 0;
+  virtual void PostQuitRequest() = 0;
+  virtual std::uint32_t TickCount() = 0;
+  // How the launcher asked the program's first window to show.
+  virtual TShowState LaunchShowState() = 0;
+  virtual void ShowErrorBox(const std::string& caption, const std::string& text) = 0;
+  // Bytes of an embedded data resource, empty when there is none of that name.
+  virtual std::span<const std::uint8_t> FindResourceData(const std::string& name) = 0;
+
+  // Screen.
+  virtual TSize ScreenSize() = 0;
+  virtual int ScreenPixelsPerInch() = 0;
+  virtual TColor SystemColor(int index) = 0;  // returns RGB
+
+  // Form windows.
+  virtual TWindowHandle CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) = 0;
+  virtual void DestroyFormWindow(TWindowHandle window) = 0;
+  virtual void ShowFormWindow(TWindowHandle window, TShowState state) = 0;
+  // Both return only after the window has moved and BoundsChanged has been reported.
+  virtual void MoveFormWindow(TWindowHandle window, const TRect& bounds, bool repaint) = 0;
+  virtual void SetFormWindowPos(TWindowHandle window, const TRect& bounds) = 0;
+  virtual void InvalidateArea(TWindowHandle window, const TRect& area) = 0;
+  virtual void SetWindowCursor(TWindowHandle window, TCursor cursor) = 0;
+  virtual void CaptureMouse(TWindowHandle window) = 0;
+  virtual void ReleaseMouseCapture() = 0;
+  // The platform's default handling of a window message (system commands).
+  virtual std::intptr_t DefaultWindowProc(TWindowHandle window, std::uint32_t message,
+                                          std::uintptr_t wparam, std::intptr_t lparam) = 0;
+  virtual TPoint ClientToScreen(TWindowHandle window, TPoint point) = 0;
+
+  // Images. Drawing calls go to images of the display's own format.
+  virtual TImageHandle CreateImage(int width, int height, TColor fillRgb) = 0;
+  virtual TImageHandle CreateImageFromDib(const TDib& dib) = 0;
+  // A copy in the display's own format.
+  virtual TImageHandle CopyImage(TImageHandle source) = 0;
+  virtual void DestroyImage(TImageHandle image) = 0;
+  virtual void ImageFillRect(TImageHandle image, const TRect& area, TColor rgb) = 0;
+  virtual void ImageLine(TImageHandle image, TPoint from, TPoint to, const TPenData& pen) = 0;
+  // Writes text on an opaque background with its cell's top-left at (x, y);
+  // returns the text's extent.
+  virtual TSize ImageText(TImageHandle image, int x, int y, const std::string& text,
+                          const TFontData& font, TColor textRgb, TColor backgroundRgb) = 0;
+  virtual void ImageDraw(TImageHandle target, int x, int y, TImageHandle source) = 0;
+  virtual TColor ImagePixel(TImageHandle image, int x, int y) = 0;  // RGB
+  virtual TSize MeasureText(const TFontData& font, const std::string& text) = 0;
+
+  // Popup menus. TrackPopup returns when the menu has closed; the chosen line's
+  // command reaches TApplicationSink::MenuCommand later, as a message of its own.
+  virtual TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) = 0;  // null on failure
+  virtual void DestroyPopup(TMenuHandle menu) = 0;
+  virtual void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) = 0;
+
+  // Clipboard.
+  virtual bool ClipboardOpen() = 0;
+  virtual void ClipboardEmpty() = 0;
+  // Places a copy of the image; the clipboard owns the copy.
+  virtual void ClipboardPutImage(TImageHandle image) = 0;
+  virtual void ClipboardClose() = 0;
+};
+
+// The widget set in use. Set once at start-up by InitializeWidgetSet (Interfaces.h).
+TWidgetSet& WidgetSet();
+void SetWidgetSet(std::unique_ptr<TWidgetSet> widgetSet);
+bool HasWidgetSet();

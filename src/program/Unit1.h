@@ -1,0 +1,64 @@
+// The main window of the drawing toy: its components, the pen point and every
+// handler of the window shell and the sketch screen.
+#pragma once
+
+#include <cstdint>
+
+#include "components/Controls.h"
+#include "components/Forms.h"
+#include "components/Menus.h"
+
+class TZorvantaWindow : public TForm {
+ public:
+  explicit TZorvantaWindow(TComponent* owner);
+
+  // Components, bound from the layout by name.
+  TImage* ImgTop = nullptr;
+  TImage* ImgLeft = nullptr;
+  TImage* Img = nullptr;
+  TImage* ImgBottom = nullptr;
+  TImage* ImgRight = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* Clear1 = nullptr;
+  TImage* ImgMenu = nullptr;
+  TMenuItem* Exit1 = nullptr;
+  TMenuItem* Help1 = nullptr;
+  TMenuItem* Copy1 = nullptr;
+  TImage* ImgDemo1 = nullptr;
+  TImage* ImgDemo2 = nullptr;
+  TMenuItem* Demo11 = nullptr;
+  TMenuItem* Demo21 = nullptr;
+
+  // Published handlers.
+  void Panel1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormCreate(TObject* Sender);
+  void ClearDrawing();
+  void Clear1Click(TObject* Sender);
+  void FormKeyDown(TObject* Sender, std::uint16_t& Key, TShiftState Shift);
+  void ImgMenuMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Exit1Click(TObject* Sender);
+  void Help1Click(TObject* Sender);
+  void Copy1Click(TObject* Sender);
+  void Demo11Click(TObject* Sender);
+  void Demo21Click(TObject* Sender);
+
+  // Shakes nest when Clear or Help arrives during a shake's wait; past this
+  // depth a further command wipes the screen without shaking, so a held F1
+  // cannot exhaust the stack.
+  static constexpr int MaxShakeDepth = 256;
+
+  // The pen point, for those who watch the window from outside (tests).
+  std::int32_t PenXForTest() const { return PenX; }
+  std::int32_t PenYForTest() const { return PenY; }
+  int ShakeDepthForTest() const { return ShakeDepth; }
+
+ private:
+  static const TPublishedTable& Published();
+  void Shake();
+
+  std::int32_t PenX = 0;
+  std::int32_t PenY = 0;
+  int ShakeDepth = 0;
+};
+
+extern TZorvantaWindow* ZorvantaWindow;

@@ -1,0 +1,124 @@
+#include "QtFormWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "QtImage.h"
+#include "QtKeys.h"
+#include "components/Keys.h"
+
+QColor QtColor(TColor rgb) { return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb)); }
+
+void TQtPaintDevice::FillRect(const TRect& area, TColor rgb) {
+  painter_.fillRect(QRect(area.Left, area.Top, area.Width(), area.Height()), QtColor(rgb));
+}
+
+void TQtPaintDevice::DrawImage(int x, int y, TImageHandle image) { painter_.drawImage(x, y, QtImage(image)); }
+
+TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params) : sink_(sink) {
+  setWindowFlags(params.Borderless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
+  // The form paints every pixel itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  const TRect& b = params.Bounds;
+  setGeometry(b.Left, b.Top, b.Width(), b.Height());
+  setFixedSize(b.Width(), b.Height());
+}
+
+void TQtFormWindow::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  TQtPaintDevice device(painter);
+  const QRect r = event->rect();
+  sink_.Paint(device, Bounds(r.x(), r.y(), r.width(), r.height()));
+}
+
+void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
+  if (Moving()) {
+    // The move loop has the keyboard: Esc puts the window back and ends it.
+    if (event->key() == Qt::Key_Escape) {
+      move(moveStartPos_);
+      ReportBounds();
+      moveLoop_->quit();
+    }
+    return;
+  }
+  const std::uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
+  if (key == 0) return;
+  const TShiftState shift = ShiftStateFromQt(event->modifiers(), QGuiApplication::mouseButtons());
+  const bool consumed = sink_.KeyDown(key, shift, (shift & ssAlt) != 0);
+  // The platform's handling of an unconsumed key: Alt+F4 asks the window to close.
+  if (!consumed && key == VK_F4 && (shift & ssAlt)) sink_.CloseRequested();
+}
+
+void TQtFormWindow::SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra) {
+  TMouseMessage m;
+  m.Action = action;
+  switch (event->button()) {
+    case Qt::LeftButton: m.Button = TMouseButton::mbLeft; break;
+    case Qt::RightButton: m.Button = TMouseButton::mbRight; break;
+    case Qt::MiddleButton: m.Button = TMouseButton::mbMiddle; break;
+    default:
+      if (action != TMouseAction::Move) return;  // other buttons have no messages
+  }
+  m.Shift = static_cast<TShiftState>(ShiftStateFromQt(event->modifiers(), event->buttons()) | extra);
+  const QPoint p = event->position().toPoint();
+  m.Pos = {p.x(), p.y()};
+  sink_.Mouse(m);
+}
+
+void TQtFormWindow::mousePressEvent(QMouseEvent* event) {
+  if (!Moving()) SendMouse(event, TMouseAction::Down, 0);
+}
+
+void TQtFormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!Moving()) SendMouse(event, TMouseAction::Down, ssDouble);
+}
+
+void TQtFormWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (Moving()) {
+    if (event->button() == moveButton_) moveLoop_->quit();
+    return;
+  }
+  SendMouse(event, TMouseAction::Up, 0);
+}
+
+void TQtFormWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (Moving()) {
+    move(moveStartPos_ + (event->globalPosition().toPoint() - moveStartCursor_));
+    ReportBounds();
+    return;
+  }
+  SendMouse(event, TMouseAction::Move, 0);
+}
+
+void TQtFormWindow::RunMoveLoop() {
+  const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+  if (Moving() || held == Qt::NoButton) return;  // the button is already up: nothing to follow
+  moveButton_ = held & Qt::LeftButton ? Qt::LeftButton : held & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
+  moveStartCursor_ = QCursor::pos();
+  moveStartPos_ = pos();
+  QEventLoop loop;
+  moveLoop_ = &loop;
+  loop.exec();
+  moveLoop_ = nullptr;
+}
+
+void TQtFormWindow::ReportBounds() {
+  const QRect g = geometry();
+  sink_.BoundsChanged(Bounds(g.x(), g.y(), g.width(), g.height()));
+}
+
+void TQtFormWindow::moveEvent(QMoveEvent*) { ReportBounds(); }
+
+void TQtFormWindow::closeEvent(QCloseEvent* event) {
+  // The form decides: the main form's close ends the application.
+  event->ignore();
+  sink_.CloseRequested();
+}
+
+bool TQtFormWindow::focusNextPrevChild(bool) { return false; }

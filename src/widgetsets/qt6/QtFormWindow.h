@@ -1,0 +1,54 @@
+// The native window of one form: a borderless top-level QWidget that reports
+// its events to the form and paints by letting the form blit its pictures.
+#pragma once
+
+#include <QEventLoop>
+#include <QPoint>
+#include <QWidget>
+
+#include "components/WidgetSet.h"
+
+class TQtFormWindow : public QWidget {
+ public:
+  TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params);
+
+  TWindowSink& Sink() { return sink_; }
+  // The system move command: the window follows the pointer until the button
+  // that started the move is released. Returns when the move has ended.
+  void RunMoveLoop();
+  bool Moving() const { return moveLoop_ != nullptr; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  void SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra);
+  void ReportBounds();
+
+  TWindowSink& sink_;
+  QEventLoop* moveLoop_ = nullptr;
+  Qt::MouseButton moveButton_ = Qt::NoButton;
+  QPoint moveStartCursor_;
+  QPoint moveStartPos_;
+};
+
+// Paint requests as the form sees them.
+class TQtPaintDevice : public TPaintDevice {
+ public:
+  explicit TQtPaintDevice(class QPainter& painter) : painter_(painter) {}
+  void FillRect(const TRect& area, TColor rgb) override;
+  void DrawImage(int x, int y, TImageHandle image) override;
+
+ private:
+  QPainter& painter_;
+};
+
+QColor QtColor(TColor rgb);

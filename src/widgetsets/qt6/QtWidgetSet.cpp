@@ -1,0 +1,360 @@
+#include "QtWidgetSet.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPalette>
+#include <QResource>
+#include <QScreen>
+#include <chrono>
+#include <cmath>
+
+#include "QtFormWindow.h"
+#include "QtImage.h"
+#include "components/Messages.h"
+
+namespace {
+
+// A chosen menu line, delivered to the application as a message of its own.
+class TMenuCommandEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  explicit TMenuCommandEvent(int command) : QEvent(Kind()), Command(command) {}
+  const int Command;
+};
+
+class TMenuOwner : public QObject {
+ public:
+  explicit TMenuOwner(TApplicationSink& sink) : sink_(sink) {}
+  bool event(QEvent* event) override {
+    if (event->type() != TMenuCommandEvent::Kind()) return QObject::event(event);
+    sink_.MenuCommand(static_cast<TMenuCommandEvent*>(event)->Command);
+    return true;
+  }
+
+ private:
+  TApplicationSink& sink_;
+};
+
+QMenu* Menu(TMenuHandle handle) { return reinterpret_cast<QMenu*>(handle); }
+
+QFont QtFont(const TFontData& data) {
+  // Where the classic dialog face is missing, a regular sans-serif whose 11-pixel
+  // size measures 13 pixels high stands in for it.
+  QFont font(data.Name == "MS Sans Serif" ? QStringLiteral("DejaVu Sans") : QString::fromStdString(data.Name));
+  font.setStyleHint(QFont::SansSerif);
+  font.setStyleStrategy(QFont::NoAntialias);
+  font.setPixelSize(std::max(1, std::abs(data.Height)));
+  font.setBold(data.Style & static_cast<TFontStyles>(TFontStyle::Bold));
+  font.setItalic(data.Style & static_cast<TFontStyles>(TFontStyle::Italic));
+  font.setUnderline(data.Style & static_cast<TFontStyles>(TFontStyle::Underline));
+  font.setStrikeOut(data.Style & static_cast<TFontStyles>(TFontStyle::StrikeOut));
+  return font;
+}
+
+// Drawing needs the display format; a palette image is converted in place first.
+QImage& Drawable(TImageHandle handle) {
+  QImage& image = QtImage(handle);
+  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  return image;
+}
+
+Qt::CursorShape CursorShape(TCursor cursor) {
+  switch (cursor) {
+    case crCross: return Qt::CrossCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+TQtWidgetSet::TQtWidgetSet(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TQtWidgetSet::~TQtWidgetSet() {
+  menuOwner_.reset();
+  app_.reset();
+}
+
+TQtFormWindow* TQtWidgetSet::Window(TWindowHandle handle) { return reinterpret_cast<TQtFormWindow*>(handle); }
+
+void TQtWidgetSet::AppInit(TApplicationSink& sink) {
+  sink_ = &sink;
+  menuOwner_ = std::make_unique<TMenuOwner>(sink);
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+std::string TQtWidgetSet::ExecutablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
+
+void TQtWidgetSet::SetAppTitle(const std::string& title) {
+  title_ = title;
+  QApplication::setApplicationDisplayName(QString());
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (dynamic_cast<TQtFormWindow*>(w)) w->setWindowTitle(QString::fromStdString(title));
+}
+
+bool TQtWidgetSet::WaitAndDispatch() {
+  if (!quitRequested_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  return std::exchange(quitRequested_, false);
+}
+
+bool TQtWidgetSet::ProcessPendingMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return std::exchange(quitRequested_, false);
+}
+
+void TQtWidgetSet::PostQuitRequest() {
+  quitRequested_ = true;
+  if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
+}
+
+std::uint32_t TQtWidgetSet::TickCount() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+std::span<const std::uint8_t> TQtWidgetSet::FindResourceData(const std::string& name) {
+  auto it = resources_.find(name);
+  if (it == resources_.end()) {
+    QResource resource(QStringLiteral(":/") + QString::fromStdString(name));
+    if (!resource.isValid()) return {};
+    it = resources_.emplace(name, resource.uncompressedData()).first;
+  }
+  return {reinterpret_cast<const std::uint8_t*>(it->second.constData()), static_cast<std::size_t>(it->second.size())};
+}
+
+TSize TQtWidgetSet::ScreenSize() {
+  const QRect g = QGuiApplication::primaryScreen()->geometry();
+  return {g.width(), g.height()};
+}
+
+int TQtWidgetSet::ScreenPixelsPerInch() {
+  return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
+}
+
+TColor TQtWidgetSet::SystemColor(int index) {
+  constexpr int kWindowText = 8, kWindow = 5, kButtonFace = 15;
+  const QPalette palette = QApplication::palette();
+  QColor c = Qt::black;
+  if (index == kWindowText) c = palette.color(QPalette::WindowText);
+  else if (index == kWindow) c = palette.color(QPalette::Base);
+  else if (index == kButtonFace) c = palette.color(QPalette::Button);
+  return RGBColor(c.red(), c.green(), c.blue());
+}
+
+// ---------------------------------------------------------------- windows
+
+TWindowHandle TQtWidgetSet::CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) {
+  auto* window = new TQtFormWindow(sink, params);
+  window->setWindowTitle(QString::fromStdString(title_));
+  return reinterpret_cast<TWindowHandle>(window);
+}
+
+void TQtWidgetSet::DestroyFormWindow(TWindowHandle handle) {
+  TQtFormWindow* window = Window(handle);
+  if (captureWindow_ == window) captureWindow_ = nullptr;
+  delete window;
+}
+
+void TQtWidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
+  TQtFormWindow* window = Window(handle);
+  switch (state) {
+    case TShowState::Hidden: window->hide(); break;
+    case TShowState::Minimized: window->showMinimized(); break;
+    case TShowState::Maximized:
+    case TShowState::Normal:
+      window->show();
+      window->raise();
+      window->activateWindow();
+      break;
+  }
+}
+
+void TQtWidgetSet::ReportBounds(TQtFormWindow* window) {
+  const QRect g = window->geometry();
+  window->Sink().BoundsChanged(Bounds(g.x(), g.y(), g.width(), g.height()));
+}
+
+void TQtWidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
+  TQtFormWindow* window = Window(handle);
+  if (window->width() != b.Width() || window->height() != b.Height()) window->setFixedSize(b.Width(), b.Height());
+  window->move(b.Left, b.Top);
+  if (repaint) window->update();
+  ReportBounds(window);
+}
+
+void TQtWidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& bounds) {
+  MoveFormWindow(handle, bounds, false);
+}
+
+void TQtWidgetSet::InvalidateArea(TWindowHandle handle, const TRect& a) {
+  Window(handle)->update(a.Left, a.Top, a.Width(), a.Height());
+}
+
+void TQtWidgetSet::SetWindowCursor(TWindowHandle handle, TCursor cursor) {
+  Window(handle)->setCursor(CursorShape(cursor));
+}
+
+void TQtWidgetSet::CaptureMouse(TWindowHandle handle) {
+  // While a button is down Qt sends every mouse event to the pressed window,
+  // wherever the pointer goes: that is the capture.
+  captureWindow_ = Window(handle);
+}
+
+void TQtWidgetSet::ReleaseMouseCapture() {
+  if (TQtFormWindow* window = std::exchange(captureWindow_, nullptr)) window->Sink().CaptureLost();
+}
+
+std::intptr_t TQtWidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint32_t message, std::uintptr_t wparam,
+                                              std::intptr_t) {
+  if (message != LM_SYSCOMMAND) return 0;
+  TQtFormWindow* window = Window(handle);
+  switch (wparam & 0xFFF0) {
+    case SC_MOVE: window->RunMoveLoop(); break;
+    case SC_MINIMIZE: window->showMinimized(); break;
+    case SC_RESTORE: window->showNormal(); break;
+    case SC_CLOSE: window->Sink().CloseRequested(); break;
+    default: break;
+  }
+  return 0;
+}
+
+TPoint TQtWidgetSet::ClientToScreen(TWindowHandle handle, TPoint point) {
+  const QPoint p = Window(handle)->mapToGlobal(QPoint(point.X, point.Y));
+  return {p.x(), p.y()};
+}
+
+// ---------------------------------------------------------------- images
+
+TImageHandle TQtWidgetSet::CreateImage(int width, int height, TColor fillRgb) {
+  auto* image = new QImage(width, height, QImage::Format_RGB32);
+  if (image->isNull()) {
+    delete image;
+    return nullptr;
+  }
+  image->fill(QtColor(fillRgb));
+  return ImageHandle(image);
+}
+
+TImageHandle TQtWidgetSet::CreateImageFromDib(const TDib& dib) {
+  const bool indexed = dib.BitsPerPixel <= 8;
+  auto* image = new QImage(dib.Width, dib.Height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+  if (image->isNull()) {
+    delete image;
+    return nullptr;
+  }
+  if (indexed) {
+    QList<QRgb> table;
+    for (std::uint32_t c : dib.Palette) table.push_back(0xFF000000u | c);
+    image->setColorTable(table);
+  }
+  for (int y = 0; y < dib.Height; ++y) {
+    const std::uint32_t* source = dib.Pixels.data() + static_cast<std::size_t>(y) * dib.Width;
+    if (indexed) {
+      uchar* row = image->scanLine(y);
+      for (int x = 0; x < dib.Width; ++x) row[x] = static_cast<uchar>(source[x]);
+    } else {
+      auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+      for (int x = 0; x < dib.Width; ++x) row[x] = 0xFF000000u | source[x];
+    }
+  }
+  return ImageHandle(image);
+}
+
+TImageHandle TQtWidgetSet::CopyImage(TImageHandle source) {
+  auto* image = new QImage(QtImage(source).convertToFormat(QImage::Format_RGB32));
+  image->detach();
+  return ImageHandle(image);
+}
+
+void TQtWidgetSet::DestroyImage(TImageHandle image) { delete &QtImage(image); }
+
+void TQtWidgetSet::ImageFillRect(TImageHandle image, const TRect& a, TColor rgb) {
+  QPainter painter(&Drawable(image));
+  painter.fillRect(QRect(a.Left, a.Top, a.Width(), a.Height()), QtColor(rgb));
+}
+
+void TQtWidgetSet::ImageLine(TImageHandle image, TPoint from, TPoint to, const TPenData& pen) {
+  QPainter painter(&Drawable(image));
+  painter.setPen(QPen(QtColor(pen.Color), pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawLine(from.X, from.Y, to.X, to.Y);
+}
+
+TSize TQtWidgetSet::ImageText(TImageHandle image, int x, int y, const std::string& text, const TFontData& font,
+                              TColor textRgb, TColor backgroundRgb) {
+  const QFont qfont = QtFont(font);
+  const QFontMetrics metrics(qfont);
+  const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const TSize extent{metrics.horizontalAdvance(s), metrics.height()};
+  QPainter painter(&Drawable(image));
+  painter.fillRect(QRect(x, y, extent.Width, extent.Height), QtColor(backgroundRgb));
+  painter.setFont(qfont);
+  painter.setPen(QtColor(textRgb));
+  painter.drawText(x, y + metrics.ascent(), s);
+  return extent;
+}
+
+void TQtWidgetSet::ImageDraw(TImageHandle target, int x, int y, TImageHandle source) {
+  QPainter painter(&Drawable(target));
+  painter.drawImage(x, y, QtImage(source));
+}
+
+TColor TQtWidgetSet::ImagePixel(TImageHandle image, int x, int y) {
+  const QRgb c = QtImage(image).pixel(x, y);
+  return RGBColor(qRed(c), qGreen(c), qBlue(c));
+}
+
+TSize TQtWidgetSet::MeasureText(const TFontData& font, const std::string& text) {
+  const QFontMetrics metrics(QtFont(font));
+  return {metrics.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))),
+          metrics.height()};
+}
+
+// ---------------------------------------------------------------- menus
+
+TMenuHandle TQtWidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
+  auto* menu = new QMenu();
+  for (const TMenuLine& line : lines) {
+    QAction* action = menu->addAction(QString::fromStdString(line.Text));
+    action->setData(line.Command);
+  }
+  return reinterpret_cast<TMenuHandle>(menu);
+}
+
+void TQtWidgetSet::DestroyPopup(TMenuHandle menu) { delete Menu(menu); }
+
+void TQtWidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t) {
+  // Either mouse button chooses: QMenu triggers an item on the release of any button.
+  QAction* chosen = Menu(menu)->exec(QPoint(screenPoint.X, screenPoint.Y));
+  if (chosen) QCoreApplication::postEvent(menuOwner_.get(), new TMenuCommandEvent(chosen->data().toInt()));
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool TQtWidgetSet::ClipboardOpen() { return QGuiApplication::clipboard() != nullptr; }
+
+void TQtWidgetSet::ClipboardEmpty() { QGuiApplication::clipboard()->clear(); }
+
+void TQtWidgetSet::ClipboardPutImage(TImageHandle image) {
+  QGuiApplication::clipboard()->setImage(QtImage(image).copy());
+}
+
+void TQtWidgetSet::ClipboardClose() {}
