@@ -119,7 +119,7 @@ class TScreen {
   int pixelsPerInch_;
 };
 
-class TApplication : public TComponent, private TApplicationSink {
+class TApplication : public TComponent, public TApplicationSink {
  public:
   TApplication();
   ~TApplication() override;
@@ -164,7 +164,11 @@ class TApplication : public TComponent, private TApplicationSink {
  private:
   void InitializeForm(TForm& form);
   void StartupFailed(const std::exception& e);
+
+ public:
   void MenuCommand(int command) override;
+
+ private:
 
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;

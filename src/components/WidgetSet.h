@@ -145,6 +145,7 @@ class TWidgetSet {
                           const TFontData& font, TColor textRgb, TColor backgroundRgb) = 0;
   virtual void ImageDraw(TImageHandle target, int x, int y, TImageHandle source) = 0;
   virtual TColor ImagePixel(TImageHandle image, int x, int y) = 0;  // RGB
+  virtual TSize ImageSize(TImageHandle image) = 0;
   virtual TSize MeasureText(const TFontData& font, const std::string& text) = 0;
 
   // Popup menus. TrackPopup returns when the menu has closed; the chosen line's

@@ -322,6 +322,8 @@ TColor TQtWidgetSet::ImagePixel(TImageHandle image, int x, int y) {
   return RGBColor(qRed(c), qGreen(c), qBlue(c));
 }
 
+TSize TQtWidgetSet::ImageSize(TImageHandle image) { return {QtImage(image).width(), QtImage(image).height()}; }
+
 TSize TQtWidgetSet::MeasureText(const TFontData& font, const std::string& text) {
   const QFontMetrics metrics(QtFont(font));
   return {metrics.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))),
@@ -344,7 +346,11 @@ void TQtWidgetSet::DestroyPopup(TMenuHandle menu) { delete Menu(menu); }
 void TQtWidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t) {
   // Either mouse button chooses: QMenu triggers an item on the release of any button.
   QAction* chosen = Menu(menu)->exec(QPoint(screenPoint.X, screenPoint.Y));
-  if (chosen) QCoreApplication::postEvent(menuOwner_.get(), new TMenuCommandEvent(chosen->data().toInt()));
+  if (chosen) PostMenuCommand(chosen->data().toInt());
+}
+
+void TQtWidgetSet::PostMenuCommand(int command) {
+  QCoreApplication::postEvent(menuOwner_.get(), new TMenuCommandEvent(command));
 }
 
 // ---------------------------------------------------------------- clipboard

@@ -53,6 +53,7 @@ class TQtWidgetSet : public TWidgetSet {
                   TColor textRgb, TColor backgroundRgb) override;
   void ImageDraw(TImageHandle target, int x, int y, TImageHandle source) override;
   TColor ImagePixel(TImageHandle image, int x, int y) override;
+  TSize ImageSize(TImageHandle image) override;
   TSize MeasureText(const TFontData& font, const std::string& text) override;
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
@@ -63,6 +64,10 @@ class TQtWidgetSet : public TWidgetSet {
   void ClipboardEmpty() override;
   void ClipboardPutImage(TImageHandle image) override;
   void ClipboardClose() override;
+
+  // Delivers a menu command to the application as a message of its own, as a
+  // chosen menu line does.
+  void PostMenuCommand(int command);
 
   // The Qt window behind a form's handle.
   static TQtFormWindow* Window(TWindowHandle handle);

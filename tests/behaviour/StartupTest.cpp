@@ -1,0 +1,144 @@
+// The window as start-up leaves it.
+#include <tuple>
+
+#include "WindowFixture.h"
+#include "components/FormStream.h"
+
+namespace {
+
+struct TExpectedControl {
+  const char* name;
+  TRect bounds;
+  bool enabled;
+  bool visible;
+  TCursor cursor;
+};
+
+const TExpectedControl kControls[] = {
+    {"ImgTop", Bounds(3, 3, 395, 50), false, true, crDefault},
+    {"ImgLeft", Bounds(3, 53, 50, 207), false, true, crDefault},
+    {"Img", Bounds(53, 53, 295, 207), true, true, crCross},
+    {"ImgBottom", Bounds(3, 260, 395, 65), false, true, crDefault},
+    {"ImgRight", Bounds(348, 53, 50, 207), false, true, crDefault},
+    {"ImgMenu", Bounds(170, 279, 61, 23), true, true, crDefault},
+    {"ImgDemo1", Bounds(369, 36, 295, 207), true, false, crDefault},
+    {"ImgDemo2", Bounds(356, 122, 295, 207), true, false, crDefault},
+};
+
+}  // namespace
+
+using StartupTest = WindowTest;
+
+TEST_F(StartupTest, EveryImageSitsAtItsStoredPlaceInCreationOrder) {
+  const auto& controls = W().Controls();
+  ASSERT_EQ(controls.size(), std::size(kControls));
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    SCOPED_TRACE(kControls[i].name);
+    EXPECT_EQ(controls[i]->Name(), kControls[i].name);
+    EXPECT_EQ(controls[i]->BoundsRect(), kControls[i].bounds);
+    EXPECT_EQ(controls[i]->Enabled, kControls[i].enabled);
+    EXPECT_EQ(controls[i]->Visible, kControls[i].visible);
+    EXPECT_EQ(controls[i]->Cursor, kControls[i].cursor);
+  }
+  EXPECT_EQ(W().ClientWidth(), 401);
+  EXPECT_EQ(W().ClientHeight(), 328);
+}
+
+TEST_F(StartupTest, FieldsAreBoundToTheirComponentsAndEventsToTheirHandlers) {
+  EXPECT_EQ(W().Img, W().FindComponent("Img"));
+  EXPECT_EQ(W().ImgMenu, W().FindComponent("ImgMenu"));
+  EXPECT_EQ(W().PopupMenu1, W().FindComponent("PopupMenu1"));
+  EXPECT_TRUE(W().ImgMenu->OnMouseUp);
+  EXPECT_TRUE(W().OnKeyDown && W().OnMouseDown && W().OnCreate);
+  const std::vector<std::tuple<TMenuItem*, const char*, TShortCut>> items = {
+      {W().Help1, "Help", 112},        {W().Copy1, "Copy", 0},          {W().Clear1, "Clear", 0},
+      {W().Demo11, "Tutorial #1", 0}, {W().Demo21, "Tutorial #2", 0}, {W().Exit1, "Exit", 0}};
+  ASSERT_EQ(W().PopupMenu1->Items().size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& [field, caption, shortCut] = items[i];
+    EXPECT_EQ(W().PopupMenu1->Items()[i], field) << caption;
+    EXPECT_EQ(field->Caption, caption);
+    EXPECT_EQ(field->ShortCut, shortCut);
+    EXPECT_TRUE(field->OnClick) << caption;
+  }
+}
+
+TEST_F(StartupTest, TheSurfaceIsPlainSilverWithThePenAtTheCentre) {
+  EXPECT_EQ(W().Img->Picture.Bitmap().Width(), 295);
+  EXPECT_EQ(W().Img->Picture.Bitmap().Height(), 207);
+  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_EQ(Pen(), (TPoint{147, 103}));
+  EXPECT_EQ(W().Img->Picture.Bitmap().Canvas()->PenPos, (TPoint{147, 103}));
+}
+
+TEST_F(StartupTest, TheBackgroundIsBlackNotTheStoredSilver) { EXPECT_EQ(W().Color, clBlack); }
+
+TEST_F(StartupTest, TheWindowIsCentredOnTheScreenNotAtItsStoredPlace) {
+  const TSize screen = WidgetSet().ScreenSize();
+  EXPECT_EQ(W().Left(), (screen.Width - 401) / 2);
+  EXPECT_EQ(W().Top(), (screen.Height - 328) / 2);
+}
+
+TEST_F(StartupTest, ThePicturesKeepTheirLoadedFormats) {
+  EXPECT_EQ(W().ImgTop->Picture.Bitmap().PixelFormat(), TPixelFormat::pf8bit);
+  EXPECT_EQ(W().ImgMenu->Picture.Bitmap().PixelFormat(), TPixelFormat::pf8bit);
+  EXPECT_EQ(W().ImgDemo1->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit);
+  EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice);
+}
+
+// Centring by the screen size, clamped at 0, at the first showing only.
+class CentringTest : public ::testing::TestWithParam<std::tuple<TSize, TPoint>> {};
+
+TEST_P(CentringTest, TheFirstShowingCentresAndClamps) {
+  auto& ws = TTestWidgetSet::Get();
+  ws.Reset();
+  ws.FakeScreenSize = std::get<0>(GetParam());
+  Application->CreateForm(ZorvantaWindow);
+  ZorvantaWindow->Show();
+  EXPECT_EQ((TPoint{ZorvantaWindow->Left(), ZorvantaWindow->Top()}), std::get<1>(GetParam()));
+  ZorvantaWindow->SetLeft(40);
+  ZorvantaWindow->Show(TShowState::Hidden);
+  ZorvantaWindow->Show();
+  EXPECT_EQ(ZorvantaWindow->Left(), 40) << "a later showing keeps the position";
+  delete ZorvantaWindow;
+  ZorvantaWindow = nullptr;
+  ws.Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,
+                         ::testing::Values(std::tuple{TSize{1024, 768}, TPoint{311, 220}},
+                                           std::tuple{TSize{1920, 1080}, TPoint{759, 376}},
+                                           std::tuple{TSize{1025, 769}, TPoint{312, 220}},
+                                           std::tuple{TSize{300, 200}, TPoint{0, 0}},
+                                           std::tuple{TSize{400, 1000}, TPoint{0, 336}},
+                                           std::tuple{TSize{1000, 327}, TPoint{299, 0}}));
+
+// Layout scaling: a screen whose window font measures other than 13 pixels
+// spreads the components by N / 13; the pictures keep their own size.
+TEST(LayoutScalingTest, AStandardScreenMeasuresThirteenAndNothingMoves) {
+  TZorvantaWindow form(nullptr);
+  form.ReadLayout(ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW")));
+  EXPECT_EQ(WidgetSet().MeasureText(form.Font.Data(), "0").Height, 13);
+  form.ApplyLayoutScaling(96);
+  EXPECT_EQ(form.Font.Height, -11);
+  EXPECT_EQ(form.FindComponent("ImgRight") ? static_cast<TControl*>(form.FindComponent("ImgRight"))->Left() : -1, 348);
+  EXPECT_EQ(form.ClientWidth(), 401);
+}
+
+TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
+  auto& ws = TTestWidgetSet::Get();
+  ws.Reset();
+  ws.MeasuredTextHeight = 16;
+  TZorvantaWindow form(nullptr);
+  form.ReadLayout(ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW")));
+  form.ApplyLayoutScaling(120);
+  ws.Reset();
+  EXPECT_EQ(form.Font.Height, -14);
+  auto* right = static_cast<TControl*>(form.FindComponent("ImgRight"));
+  auto* img = static_cast<TControl*>(form.FindComponent("Img"));
+  // Each edge is scaled on its own: 348 -> 428, 398 -> 490, 53 -> 65, 260 -> 320.
+  EXPECT_EQ(right->BoundsRect(), (TRect{428, 65, 490, 320}));
+  EXPECT_EQ(img->BoundsRect(), (TRect{65, 65, 428, 320}));
+  EXPECT_EQ(form.ClientWidth(), 494);
+  EXPECT_EQ(form.ClientHeight(), 404);
+}

@@ -1,0 +1,22 @@
+// Runs the behaviour tests on the platform's widget set, watched by the test
+// widget set, with the real layout resource embedded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestWidgetSet.h"
+#include "components/Forms.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+#ifndef _WIN32
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+#endif
+  SetWidgetSet(std::make_unique<TTestWidgetSet>(argc, argv));
+  CreateApplicationObjects();
+  const int result = RUN_ALL_TESTS();
+  DestroyApplicationObjects();
+  SetWidgetSet(nullptr);
+  return result;
+}

@@ -1,0 +1,14 @@
+// Input sent to a form's native window the way the platform delivers it, so
+// the widget set's own translation runs too.
+#pragma once
+
+#include <cstdint>
+
+#include "components/Forms.h"
+
+void SendKeyDown(TForm& form, std::uint16_t virtualKey, TShiftState shift = 0);
+void SendMouseDown(TForm& form, TMouseButton button, TPoint client, bool doubleClick = false);
+void SendMouseUp(TForm& form, TMouseButton button, TPoint client);
+void SendMouseMove(TForm& form, TPoint client);
+// Dispatches what is pending, painting included.
+void Pump();
