@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test: the unit and
+# behaviour tests, the end-to-end tests on a private X server with a window
+# manager, and the Windows program's tests under Wine.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/lib.sh"
+
+TEST_PACKAGES=(xvfb xauth openbox xdotool xclip imagemagick x11-utils python3 python3-pytest python3-pil)
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
+configure_and_build "$ROOT/build" || exit 1
+
+failed=0
+echo "== unit, behaviour and end-to-end tests (Linux, Qt 6)"
+(cd "$ROOT/build" && ctest --output-on-failure --timeout 300) || failed=1
+
+if [ -x "$ROOT/scripts/test-win32.sh" ]; then
+  echo "== the Windows program under Wine"
+  "$ROOT/scripts/test-win32.sh" || failed=1
+fi
+
+if [ $failed -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
+exit $failed
