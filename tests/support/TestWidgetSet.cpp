@@ -24,6 +24,8 @@ void TTestWidgetSet::Reset() {
   MeasuredTextHeight.reset();
   FakeScreenSize.reset();
   MissingResource.reset();
+  CursorsSet.clear();
+  WindowTextColor.reset();
 }
 
 std::uint32_t TTestWidgetSet::TickCount() {
@@ -126,4 +128,15 @@ TRecordedImage TTestWidgetSet::Record(TImageHandle image) {
   for (int y = 0; y < r.Height; ++y)
     for (int x = 0; x < r.Width; ++x) r.Pixels.push_back(ImagePixel(image, x, y));
   return r;
+}
+
+void TTestWidgetSet::SetWindowCursor(TWindowHandle window, TCursor cursor) {
+  CursorsSet.push_back(cursor);
+  TPlatformWidgetSet::SetWindowCursor(window, cursor);
+}
+
+TColor TTestWidgetSet::SystemColor(int index) {
+  constexpr int kWindowText = 8;
+  if (index == kWindowText && WindowTextColor) return *WindowTextColor;
+  return TPlatformWidgetSet::SystemColor(index);
 }

@@ -80,5 +80,10 @@ class TTestWidgetSet : public TPlatformWidgetSet {
   std::optional<std::string> MissingResource;
   std::span<const std::uint8_t> FindResourceData(const std::string& name) override;
 
+  std::vector<TCursor> CursorsSet;
+  void SetWindowCursor(TWindowHandle window, TCursor cursor) override;
+  std::optional<TColor> WindowTextColor;
+  TColor SystemColor(int index) override;
+
   TRecordedImage Record(TImageHandle image);
 };

@@ -81,6 +81,8 @@ Qt::CursorShape CursorShape(TCursor cursor) {
 
 TQtWidgetSet::TQtWidgetSet(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
   QApplication::setQuitOnLastWindowClosed(false);
+  // The installed desktop entry's name, so the desktop can tie the window to it.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANTA_DESKTOP_FILE_NAME));
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
@@ -193,17 +195,18 @@ void TQtWidgetSet::ReportBounds(TQtFormWindow* window) {
   window->Sink().BoundsChanged(Bounds(g.x(), g.y(), g.width(), g.height()));
 }
 
-void TQtWidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
-  TQtFormWindow* window = Window(handle);
+void TQtWidgetSet::PlaceWindow(TQtFormWindow* window, const TRect& b) {
   if (window->width() != b.Width() || window->height() != b.Height()) window->setFixedSize(b.Width(), b.Height());
   window->move(b.Left, b.Top);
-  if (repaint) window->update();
   ReportBounds(window);
 }
 
-void TQtWidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& bounds) {
-  MoveFormWindow(handle, bounds, false);
+void TQtWidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& bounds, bool repaint) {
+  PlaceWindow(Window(handle), bounds);
+  if (repaint) Window(handle)->update();
 }
+
+void TQtWidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& bounds) { PlaceWindow(Window(handle), bounds); }
 
 void TQtWidgetSet::InvalidateArea(TWindowHandle handle, const TRect& a) {
   Window(handle)->update(a.Left, a.Top, a.Width(), a.Height());

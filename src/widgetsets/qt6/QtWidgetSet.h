@@ -74,6 +74,8 @@ class TQtWidgetSet : public TWidgetSet {
 
  private:
   void ReportBounds(TQtFormWindow* window);
+  // Moves and sizes a window; the form learns its new bounds before this returns.
+  void PlaceWindow(TQtFormWindow* window, const TRect& bounds);
 
   std::unique_ptr<QApplication> app_;
   std::unique_ptr<QObject> menuOwner_;

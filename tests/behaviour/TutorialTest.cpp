@@ -1,0 +1,94 @@
+// The tutorial pictures: shared onto the surface, copied on the first drawing,
+// the holders never changed, and the pen going on from where it was.
+#include "WindowFixture.h"
+#include "components/Keys.h"
+
+namespace {
+
+class TutorialTest : public WindowTest {
+ protected:
+  static std::vector<TColor> HolderPixels(TImage* holder) {
+    std::vector<TColor> pixels;
+    TCanvas* canvas = holder->Picture.Bitmap().Canvas();
+    for (int y = 0; y < 207; ++y)
+      for (int x = 0; x < 295; ++x) pixels.push_back(canvas->Pixel(x, y));
+    return pixels;
+  }
+};
+
+}  // namespace
+
+TEST_F(TutorialTest, ATutorialSharesTheHoldersPictureUntilTheFirstDrawing) {
+  const auto holder = HolderPixels(W().ImgDemo1);
+  W().Demo11Click(W().Demo11);
+  EXPECT_TRUE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
+  EXPECT_EQ(SurfacePixels(), holder);
+  Press(VK_RIGHT, 5);
+  EXPECT_FALSE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
+  EXPECT_EQ(HolderPixels(W().ImgDemo1), holder) << "the holder never changes";
+  EXPECT_EQ(W().ImgDemo1->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit);
+  EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice) << "the surface keeps its format";
+}
+
+TEST_F(TutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
+  for (auto* command : {W().Demo11, W().Demo21}) {
+    TImage* holder = command == W().Demo11 ? W().ImgDemo1 : W().ImgDemo2;
+    Choose(command);
+    Press(VK_UP, 20);
+    EXPECT_NE(SurfacePixels(), HolderPixels(holder));
+    Choose(command);
+    EXPECT_EQ(SurfacePixels(), HolderPixels(holder)) << command->Caption;
+  }
+  EXPECT_EQ(Pen(), (TPoint{147, 63})) << "the pen point stays where the keys left it";
+}
+
+TEST_F(TutorialTest, TheFirstSegmentAfterATutorialStartsAtThePenPoint) {
+  Press(VK_LEFT, 40);  // pen at (107, 103)
+  W().Demo21Click(W().Demo21);
+  const auto before = SurfacePixels();
+  Press(VK_DOWN);
+  int changed = 0, far = 0;
+  const auto after = SurfacePixels();
+  for (std::size_t i = 0; i < after.size(); ++i)
+    if (after[i] != before[i]) {
+      ++changed;
+      const int x = static_cast<int>(i % 295), y = static_cast<int>(i / 295);
+      if (std::abs(x - 107) > 2 || std::abs(y - 103.5) > 2) ++far;
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(far, 0) << "nothing is drawn away from the pen point";
+  EXPECT_EQ(Surface(107, 104), clGray) << "the pen keeps its grey on the tutorial";
+}
+
+TEST_F(TutorialTest, ClearAfterATutorialGivesSilverAndThenAGreyLine) {
+  Ws().FakeClock = true;
+  for (auto* command : {W().Demo11, W().Demo21}) {
+    Choose(command);
+    Press(VK_RIGHT);
+    W().Clear1Click(W().Clear1);
+    EXPECT_EQ(CountSurface(clSilver), 295 * 207) << command->Caption;
+    Press(VK_RIGHT, 10);
+    EXPECT_EQ(Surface(152, 103), clGray) << command->Caption;
+    EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), 295 * 207) << command->Caption;
+  }
+}
+
+TEST_F(TutorialTest, OneTutorialReplacesTheOther) {
+  W().Demo21Click(W().Demo21);
+  W().Demo11Click(W().Demo11);
+  EXPECT_EQ(SurfacePixels(), HolderPixels(W().ImgDemo1));
+  W().Demo21Click(W().Demo21);
+  EXPECT_EQ(SurfacePixels(), HolderPixels(W().ImgDemo2));
+}
+
+TEST_F(TutorialTest, TheTutorialCommandsLeavePenBrushAndFontAlone) {
+  TCanvas* canvas = W().Img->Canvas();
+  canvas->Font.SetSize(12);
+  W().Demo11Click(W().Demo11);
+  EXPECT_EQ(canvas, W().Img->Canvas()) << "the same canvas";
+  EXPECT_EQ(canvas->Pen.Color, clGray);
+  EXPECT_EQ(canvas->Pen.Width(), 2);
+  EXPECT_EQ(canvas->Brush.Color, clGray);
+  EXPECT_EQ(canvas->Font.Height, -16);
+  EXPECT_EQ(canvas->PenPos, (TPoint{147, 103}));
+}
