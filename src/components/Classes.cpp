@@ -114,3 +114,8 @@ TMethod TPublishedTable::FindMethod(TComponent& form, const std::string& name) c
   if (it == methods_.end()) throw EReadError("Invalid property value: method " + name + " not found");
   return it->second(form);
 }
+
+void TPublishedTable::CheckAllFieldsBound(TComponent& form) const {
+  for (const auto& [name, isBound] : bound_)
+    if (!isBound(form)) throw EReadError("Invalid stream format: the layout has no component " + name);
+}

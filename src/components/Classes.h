@@ -104,6 +104,7 @@ const TBytes& BinaryValue(const TValue& value, const std::string& property);
 class TPublishedTable {
  public:
   using TFieldBinder = std::function<bool(TComponent& form, TComponent& component)>;
+  using TFieldCheck = std::function<bool(TComponent& form)>;
   using TMethodBinder = std::function<TMethod(TComponent& form)>;
 
   explicit TPublishedTable(std::string className) : ClassName(std::move(className)) {}
@@ -116,6 +117,7 @@ class TPublishedTable {
       if (typed) static_cast<TForm&>(form).*field = typed;
       return typed != nullptr;
     };
+    bound_[name] = [field](TComponent& form) { return static_cast<TForm&>(form).*field != nullptr; };
     return *this;
   }
 
@@ -153,9 +155,13 @@ class TPublishedTable {
   bool BindField(TComponent& form, TComponent& component) const;
   // Throws EReadError when no method has that name.
   TMethod FindMethod(TComponent& form, const std::string& name) const;
+  // Throws EReadError naming the first published field the layout left unbound:
+  // a form is only ever used whole.
+  void CheckAllFieldsBound(TComponent& form) const;
 
  private:
   std::map<std::string, TFieldBinder> fields_;
+  std::map<std::string, TFieldCheck> bound_;
   std::map<std::string, TMethodBinder> methods_;
 };
 

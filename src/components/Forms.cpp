@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 
 #include "Keys.h"
 #include "Menus.h"
@@ -115,6 +116,7 @@ void TForm::ReadLayout(const TFormObject& root) {
   SetName(root.Name);
   for (const auto& p : root.Properties) SetProperty(p.Name, p.Value, *this);
   ReadChildren(*this, root);
+  published_.CheckAllFieldsBound(*this);
 }
 
 void TForm::ReadChildren(TComponent& parent, const TFormObject& object) {
@@ -351,6 +353,8 @@ void CreateApplicationObjects() {
   RegisterComponentClasses();
   Screen = new TScreen();
   Application = new TApplication();
+  // At the end of the process the objects go before the widget set they use.
+  std::atexit(DestroyApplicationObjects);
 }
 
 void DestroyApplicationObjects() {
@@ -358,4 +362,5 @@ void DestroyApplicationObjects() {
   Application = nullptr;
   delete Screen;
   Screen = nullptr;
+  SetWidgetSet(nullptr);
 }

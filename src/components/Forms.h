@@ -180,6 +180,7 @@ extern TScreen* Screen;
 
 // Makes the Screen and Application objects; called once the widget set is installed.
 void CreateApplicationObjects();
+// Frees them and then the widget set; runs by itself when the process ends.
 void DestroyApplicationObjects();
 
 // The resource that holds the layout of a form class: its name in capitals.

@@ -42,12 +42,10 @@ void SetFontProperty(TFont& font, const std::string& name, const TValue& value) 
 
 TFont::TFont() : Height(-11), PixelsPerInch(Screen ? Screen->PixelsPerInch() : 96) {}
 
-int TFont::Size() const { return -(Height * 72 + (Height < 0 ? -PixelsPerInch / 2 : PixelsPerInch / 2)) / PixelsPerInch; }
+int TFont::Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
 
-void TFont::SetSize(int points) {
-  // The height for the screen, to the nearest whole pixel, as a character height.
-  Height = -((points * PixelsPerInch + 36) / 72);
-}
+// The height for the screen, to the nearest whole pixel, as a character height.
+void TFont::SetSize(int points) { Height = -MulDiv(points, PixelsPerInch, 72); }
 
 void TCanvas::LineTo(int x, int y) {
   TImageHandle image = bitmap_.HandleForDrawing();

@@ -1,4 +1,5 @@
 // The window as start-up leaves it.
+#include <algorithm>
 #include <tuple>
 
 #include "WindowFixture.h"
@@ -141,4 +142,79 @@ TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
   EXPECT_EQ(img->BoundsRect(), (TRect{65, 65, 428, 320}));
   EXPECT_EQ(form.ClientWidth(), 494);
   EXPECT_EQ(form.ClientHeight(), 404);
+}
+
+// Start-up that cannot build the window: an error box, and no window.
+class StartupFailureTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    WidgetSet().AppInit(*Application);  // the menu commands go to the test's application again
+    TTestWidgetSet::Get().Reset();
+  }
+
+  // Starts a separate application; returns its error boxes.
+  static std::vector<std::string> StartUp(int& exitCode) {
+    auto& ws = TTestWidgetSet::Get();
+    ws.ErrorBoxes.clear();
+    TApplication app;
+    TZorvantaWindow* window = nullptr;
+    app.CreateForm(window);
+    EXPECT_EQ(app.MainForm(), nullptr);
+    EXPECT_TRUE(app.Terminated());
+    app.Run();  // returns at once: there is nothing to show
+    exitCode = app.ExitCode();
+    return ws.ErrorBoxes;
+  }
+
+  static std::vector<std::uint8_t> RealLayout() {
+    const auto real = TTestWidgetSet::Get().FindResourceData("TZORVANTAWINDOW");
+    return {real.begin(), real.end()};
+  }
+};
+
+TEST_F(StartupFailureTest, AMissingLayoutSaysResourceNotFound) {
+  TTestWidgetSet::Get().MissingResource = "TZORVANTAWINDOW";
+  int exitCode = 0;
+  const auto boxes = StartUp(exitCode);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], Application->Title + ": Resource TZORVANTAWINDOW not found.");
+  EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(StartupFailureTest, ADamagedLayoutGivesAClearErrorNotACrash) {
+  const std::vector<std::uint8_t> real = RealLayout();
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> stream;
+    const char* message;
+  };
+  std::vector<std::uint8_t> badPicture = real;
+  // The first picture's BMP signature, inside ImgTop's block.
+  const std::string needle = "TBitmap";
+  const auto at = std::search(badPicture.begin(), badPicture.end(), needle.begin(), needle.end());
+  ASSERT_NE(at, badPicture.end());
+  *(at + 7 + 4) = 'X';
+  const Case cases[] = {
+      {"truncated", std::vector<std::uint8_t>(real.begin(), real.begin() + real.size() / 2), "ends too early"},
+      {"no signature", std::vector<std::uint8_t>(real.begin() + 4, real.end()), "does not begin with TPF0"},
+      {"a picture that is no BMP", badPicture, "Bitmap image is not valid"},
+  };
+  for (const Case& c : cases) {
+    TTestWidgetSet::Get().LayoutOverride = c.stream;
+    int exitCode = 0;
+    const auto boxes = StartUp(exitCode);
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes[0].find(c.message), std::string::npos) << c.what << ": " << boxes[0];
+    EXPECT_EQ(exitCode, 1);
+  }
+}
+
+TEST_F(StartupFailureTest, ALayoutWithoutAComponentTheWindowNeedsIsRejected) {
+  TFormObject layout = ReadFormStream(RealLayout());
+  std::erase_if(layout.Children, [](const TFormObject& c) { return c.Name == "Img"; });
+  TTestWidgetSet::Get().LayoutOverride = WriteFormStream(layout);
+  int exitCode = 0;
+  const auto boxes = StartUp(exitCode);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("the layout has no component Img"), std::string::npos) << boxes[0];
 }

@@ -12,13 +12,6 @@ from PIL import Image
 SCREEN = (1024, 768)
 
 
-def _free_display():
-    for number in range(140, 240):
-        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(f"/tmp/.X{number}-lock"):
-            return f":{number}"
-    raise RuntimeError("no free X display number")
-
-
 def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -31,17 +24,28 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
 
 class Desktop:
     def __init__(self):
-        self.display = _free_display()
+        self._procs = []
+        self.display = self._start_server()
         self.env = dict(os.environ, DISPLAY=self.display)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self._procs = []
-        self._spawn(["Xvfb", self.display, "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
-                    env=os.environ)
-        wait_until(lambda: os.path.exists(f"/tmp/.X11-unix/X{self.display[1:]}"), what="Xvfb")
         self._spawn(["openbox", "--sm-disable"])
         wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
                    .stdout.strip().endswith(tuple("0123456789abcdef")), what="openbox")
+
+    def _start_server(self):
+        """Starts Xvfb on a display number it picks itself, so parallel runs never collide."""
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._procs.append(proc)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        return f":{number}"
 
     def _spawn(self, args, env=None):
         proc = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

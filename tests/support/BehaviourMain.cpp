@@ -17,6 +17,5 @@ int main(int argc, char** argv) {
   CreateApplicationObjects();
   const int result = RUN_ALL_TESTS();
   DestroyApplicationObjects();
-  SetWidgetSet(nullptr);
   return result;
 }

@@ -24,6 +24,7 @@ void TTestWidgetSet::Reset() {
   MeasuredTextHeight.reset();
   FakeScreenSize.reset();
   MissingResource.reset();
+  LayoutOverride.reset();
   CursorsSet.clear();
   WindowTextColor.reset();
 }
@@ -116,6 +117,7 @@ TSize TTestWidgetSet::ScreenSize() { return FakeScreenSize ? *FakeScreenSize : T
 
 std::span<const std::uint8_t> TTestWidgetSet::FindResourceData(const std::string& name) {
   if (MissingResource && *MissingResource == name) return {};
+  if (LayoutOverride && name == "TZORVANTAWINDOW") return *LayoutOverride;
   return TPlatformWidgetSet::FindResourceData(name);
 }
 

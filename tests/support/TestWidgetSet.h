@@ -78,6 +78,7 @@ class TTestWidgetSet : public TPlatformWidgetSet {
   std::optional<TSize> FakeScreenSize;
   TSize ScreenSize() override;
   std::optional<std::string> MissingResource;
+  std::optional<std::vector<std::uint8_t>> LayoutOverride;  // served in place of TZORVANTAWINDOW
   std::span<const std::uint8_t> FindResourceData(const std::string& name) override;
 
   std::vector<TCursor> CursorsSet;
