@@ -6,8 +6,9 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
-TEST_PACKAGES=(xvfb xauth openbox xdotool xclip imagemagick x11-utils python3 python3-pytest python3-pil)
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
+TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils python3 python3-pytest python3-pil
+  desktop-file-utils appstream hicolor-icon-theme)
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 configure_and_build "$ROOT/build" || exit 1
 
 failed=0

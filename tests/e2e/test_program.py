@@ -101,6 +101,22 @@ def test_right_click_on_the_menu_button_opens_the_menu(program):
     assert program.proc.poll() is None
 
 
+def test_either_mouse_button_chooses_a_menu_item(program):
+    menu = program.open_menu()
+    menu_x, menu_y, width, height = program._geometry_of(menu)
+    # "Tutorial #1" is the fourth of six lines of equal height.
+    program.desktop.xdotool("mousemove", menu_x + width // 3, menu_y + height * 7 // 12)
+    time.sleep(0.2)
+    program.desktop.xdotool("click", 3)
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    time.sleep(0.3)
+    tutorial = Image.open(RESOURCES / "ImgDemo1.bmp").convert("RGB")
+    image = program.window_pixels()
+    assert [surface_pixel(image, x, y) for x, y in [(144, 100), (130, 60), (0, 0)]] == \
+        [tutorial.getpixel((x, y)) for x, y in [(144, 100), (130, 60), (0, 0)]]
+    assert sum(surface_pixel(image, x, 120) != SILVER for x in range(100, 190)) >= 2, "the drill's outline"
+
+
 def test_copy_puts_the_whole_window_on_the_clipboard(program):
     program.keys(*(["Up"] * 20), *(["Left"] * 30))
     program.choose(1)  # Copy
@@ -145,6 +161,11 @@ def test_f1_writes_the_clues_on_a_wiped_screen(program):
 
 def test_alt_f4_ends_the_program_with_zero(program):
     program.keys("alt+F4")
+    assert program.wait_exit() == 0
+
+
+def test_the_window_managers_close_ends_the_program_with_zero(program):
+    program.desktop.run(["wmctrl", "-i", "-c", program.window])
     assert program.wait_exit() == 0
 
 
