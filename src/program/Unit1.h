@@ -42,10 +42,11 @@ class TZorvantaWindow : public TForm {
   void Demo11Click(TObject* Sender);
   void Demo21Click(TObject* Sender);
 
-  // Shakes nest when Clear or Help arrives during a shake's wait; past this
-  // depth a further command wipes the screen without shaking, so a held F1
-  // cannot exhaust the stack.
-  static constexpr int MaxShakeDepth = 256;
+  // Shakes nest when Clear or Help arrives during a shake's wait: a held F1
+  // nests one level per auto-repeat. Past this depth (over half a minute of
+  // holding F1, about 2 KB of stack a level) a further command wipes the
+  // screen without shaking, so the stack cannot run out.
+  static constexpr int MaxShakeDepth = 1000;
 
   // The pen point, for those who watch the window from outside (tests).
   std::int32_t PenXForTest() const { return PenX; }

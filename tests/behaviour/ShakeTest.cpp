@@ -141,6 +141,8 @@ TEST_F(ShakeTest, ExitDuringAShakeEndsTheProgramOnlyAfterTheShake) {
 }
 
 TEST_F(ShakeTest, HoldingF1NestsOnlyUpToTheBoundAndEveryShakeRestores) {
+  if (const std::string limit = MessageNestingLimit(); !limit.empty()) GTEST_SKIP() << limit;
+  Ws().Step = 10;  // a coarse counter: one reading ends each wait, which keeps a thousand shakes quick
   int deepest = 0, keys = 0;
   Ws().OnTick = [&](std::uint32_t) {
     deepest = std::max(deepest, W().ShakeDepthForTest());

@@ -12,7 +12,7 @@ from PIL import Image
 SCREEN = (1024, 768)
 
 
-def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
+def wait_until(predicate, timeout=15.0, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -23,12 +23,12 @@ def wait_until(predicate, timeout=10.0, interval=0.05, what="condition"):
 
 
 class Desktop:
-    def __init__(self):
+    def __init__(self, extra_env=None):
         self._procs = []
         self.display = self._start_server()
-        self.env = dict(os.environ, DISPLAY=self.display)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
+        self.env = dict(os.environ, DISPLAY=self.display, **(extra_env or {}))
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
+            self.env.pop(name, None)
         self._spawn(["openbox", "--sm-disable"])
         wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
                    .stdout.strip().endswith(tuple("0123456789abcdef")), what="openbox")
@@ -64,10 +64,11 @@ class Desktop:
         return Image.open(io.BytesIO(png)).convert("RGB")
 
     def clipboard_targets(self):
-        return self.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], check=False).stdout.split()
+        return self.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], check=False,
+                        timeout=10).stdout.split()
 
-    def clipboard_png(self):
-        data = subprocess.run(["xclip", "-selection", "clipboard", "-t", "image/png", "-o"], env=self.env,
+    def clipboard_image(self, target="image/png"):
+        data = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=self.env,
                               check=True, capture_output=True, timeout=10).stdout
         return Image.open(io.BytesIO(data)).convert("RGB")
 
@@ -82,33 +83,37 @@ class Desktop:
                     proc.wait()
 
 
-class Program:
+class ProgramWindow:
     """One running copy of the program and its main window."""
 
-    def __init__(self, desktop, executable):
+    WINDOW_SIZE = (401, 328)
+    MENU_BUTTON = (200, 290)
+
+    def __init__(self, desktop, args, cwd=None, timeout=10):
         self.desktop = desktop
-        self.proc = subprocess.Popen([executable], env=desktop.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, text=True)
-        self.window = wait_until(self._find_window, what="the main window")
-        wait_until(lambda: self.geometry()[2:] == (401, 328), what="the window's size")
+        self.proc = subprocess.Popen(args, env=desktop.env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
         desktop.xdotool("windowactivate", "--sync", self.window)
-        time.sleep(0.2)
+        time.sleep(0.3)
+
+    def visible_windows(self):
+        return self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                                check=False).stdout.split()
 
     def _find_window(self):
-        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
-                                 check=False).stdout.split()
-        for window in found:
-            if self._geometry_of(window)[2:] == (401, 328):
+        for window in self.visible_windows():
+            if self.geometry_of(window)[2:] == self.WINDOW_SIZE:
                 return window
         return None
 
-    def _geometry_of(self, window):
+    def geometry_of(self, window):
         out = self.desktop.run(["xdotool", "getwindowgeometry", "--shell", window], check=False).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def geometry(self):
-        return self._geometry_of(self.window)
+        return self.geometry_of(self.window)
 
     def position(self):
         return self.geometry()[:2]
@@ -128,15 +133,27 @@ class Program:
         self.move_pointer(x, y)
         self.desktop.xdotool("click", button)
 
+    def drag(self, start, steps, step=(5, 4), button=1):
+        """Presses at a client point, moves the pointer `steps` times by `step`, releases."""
+        self.move_pointer(*start)
+        self.desktop.xdotool("mousedown", button)
+        for _ in range(steps):
+            time.sleep(0.03)
+            self.desktop.xdotool("mousemove_relative", "--", *step)
+        time.sleep(0.1)
+        self.desktop.xdotool("mouseup", button)
+
     def open_menu(self):
-        self.click(200, 290)
+        self.click(*self.MENU_BUTTON)
         return wait_until(self.menu_window, what="the command menu")
 
     def menu_window(self):
-        found = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
-                                 check=False).stdout.split()
-        others = [w for w in found if w != self.window and self._geometry_of(w)[2] > 20]
-        return others[0] if others else None
+        """The open command menu's X window, or None."""
+        for window in self.visible_windows():
+            width, height = self.geometry_of(window)[2:]
+            if window != self.window and width > 20 and height > 20:
+                return window
+        return None
 
     def choose(self, item_index):
         """Opens the menu and chooses the item at that index (0 is Help) by keyboard."""
@@ -148,10 +165,17 @@ class Program:
         left, top, width, height = self.geometry()
         return self.desktop.screenshot().crop((left, top, left + width, top + height))
 
-    def wait_exit(self, timeout=10):
+    def wait_exit(self, timeout=20):
         return self.proc.wait(timeout)
 
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+
+class Program(ProgramWindow):
+    """The Linux program."""
+
+    def __init__(self, desktop, executable):
+        super().__init__(desktop, [executable])

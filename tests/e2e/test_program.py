@@ -62,12 +62,7 @@ def test_the_frame_shows_its_pictures_at_their_places(program):
 @pytest.mark.parametrize("button", [1, 2, 3])
 def test_a_press_on_the_frame_drags_the_window(program, button):
     start = program.position()
-    program.move_pointer(25, 150)
-    program.desktop.xdotool("mousedown", button)
-    for step in range(1, 9):
-        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
-        time.sleep(0.02)
-    program.desktop.xdotool("mouseup", button)
+    program.drag((25, 150), 8, button=button)
     wait_until(lambda: program.position() == (start[0] + 40, start[1] + 32), what="the dragged position")
     assert program.menu_window() is None
 
@@ -86,7 +81,7 @@ def test_a_press_on_the_screen_does_not_drag(program):
 def test_the_menu_opens_at_the_release_point_and_exit_ends_with_zero(program):
     program.click(180, 285)
     menu = wait_until(program.menu_window, what="the command menu")
-    menu_x, menu_y, width, height = program._geometry_of(menu)
+    menu_x, menu_y, width, height = program.geometry_of(menu)
     assert (menu_x, menu_y) == program.point(180, 285)
     assert height > 6 * 10, "six items"
     program.keys("Up", "Return")  # the last item
@@ -103,7 +98,7 @@ def test_right_click_on_the_menu_button_opens_the_menu(program):
 
 def test_either_mouse_button_chooses_a_menu_item(program):
     menu = program.open_menu()
-    menu_x, menu_y, width, height = program._geometry_of(menu)
+    menu_x, menu_y, width, height = program.geometry_of(menu)
     # "Tutorial #1" is the fourth of six lines of equal height.
     program.desktop.xdotool("mousemove", menu_x + width // 3, menu_y + height * 7 // 12)
     time.sleep(0.2)
@@ -122,7 +117,7 @@ def test_copy_puts_the_whole_window_on_the_clipboard(program):
     program.choose(1)  # Copy
     program.desktop.xdotool("mousemove", 0, 0)
     wait_until(lambda: "image/png" in program.desktop.clipboard_targets(), what="an image on the clipboard")
-    pasted = program.desktop.clipboard_png()
+    pasted = program.desktop.clipboard_image()
     assert pasted.size == (401, 328)
     shown = program.window_pixels()
     assert list(pasted.getdata()) == list(shown.getdata())

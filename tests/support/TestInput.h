@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "components/Forms.h"
 
@@ -12,3 +13,6 @@ void SendMouseUp(TForm& form, TMouseButton button, TPoint client);
 void SendMouseMove(TForm& form, TPoint client);
 // Dispatches what is pending, painting included.
 void Pump();
+// Why this platform cannot nest message handling as deep as the program may
+// (empty when it can).
+std::string MessageNestingLimit();

@@ -81,11 +81,11 @@ class TWin32WidgetSet : public TWidgetSet {
   // The hidden window that bears the title and icon and owns the forms.
   HWND__* ApplicationWindow() const { return appWindow_; }
 
-  // Window procedures of the two hidden windows; `this` travels in GWLP_USERDATA.
-  std::intptr_t ApplicationWindowMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
-  std::intptr_t MenuWindowMessage(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
-
  private:
+  // The window procedures of the two hidden windows (defined with the Win32 types).
+  struct TWindowProcs;
+  friend struct TWindowProcs;
+
   void CreateHiddenWindows();
   void ShowApplicationWindow(int showCommand);
   void OnApplicationRestored();

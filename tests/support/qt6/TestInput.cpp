@@ -83,3 +83,5 @@ void Pump() {
   QApplication::processEvents();
   QApplication::processEvents();
 }
+
+std::string MessageNestingLimit() { return {}; }

@@ -88,3 +88,11 @@ void Pump() {
     }
   }
 }
+
+std::string MessageNestingLimit() {
+  // Wine runs at most 64 nested window procedures per thread; Windows has no such bound.
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  if (ntdll && GetProcAddress(ntdll, "wine_get_version"))
+    return "Wine runs at most 64 nested window procedures, fewer than the program may nest";
+  return {};
+}

@@ -1,0 +1,195 @@
+#include "Win32FormWindow.h"
+
+#include <windowsx.h>
+
+namespace {
+
+constexpr char kFormClass[] = "ZorvantaForm";
+
+bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+TShiftState KeyboardShiftState() {
+  TShiftState shift = 0;
+  if (KeyHeld(VK_SHIFT)) shift |= ssShift;
+  if (KeyHeld(VK_CONTROL)) shift |= ssCtrl;
+  if (KeyHeld(VK_MENU)) shift |= ssAlt;
+  return shift;
+}
+
+// The modifier and button flags a mouse message carries, plus Alt, which it does not.
+TShiftState MouseShiftState(WPARAM flags) {
+  TShiftState shift = 0;
+  if (flags & MK_SHIFT) shift |= ssShift;
+  if (flags & MK_CONTROL) shift |= ssCtrl;
+  if (KeyHeld(VK_MENU)) shift |= ssAlt;
+  if (flags & MK_LBUTTON) shift |= ssLeft;
+  if (flags & MK_RBUTTON) shift |= ssRight;
+  if (flags & MK_MBUTTON) shift |= ssMiddle;
+  return shift;
+}
+
+}  // namespace
+
+void FillSolidRect(HDC dc, const TRect& area, TColor rgb) {
+  const RECT r{area.Left, area.Top, area.Right, area.Bottom};
+  const COLORREF previous = SetDCBrushColor(dc, static_cast<COLORREF>(rgb));
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  SetDCBrushColor(dc, previous);
+}
+
+void TGdiPaintDevice::FillRect(const TRect& area, TColor rgb) { FillSolidRect(dc_, area, rgb); }
+
+void TGdiPaintDevice::DrawImage(int x, int y, TImageHandle handle) {
+  const TWin32Image& image = Win32Image(handle);
+  TMemoryDC source(image.Bitmap);
+  BitBlt(dc_, x, y, image.Width, image.Height, source.Handle(), 0, 0, SRCCOPY);
+}
+
+// ---------------------------------------------------------------- creation
+
+void TWin32FormWindow::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;  // double-clicks arrive as messages of their own
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);  // until the form chooses
+  wc.hbrBackground = nullptr;  // the form paints every pixel itself
+  wc.lpszClassName = kFormClass;
+  RegisterClassExA(&wc);
+}
+
+void TWin32FormWindow::UnregisterWindowClass(HINSTANCE instance) { UnregisterClassA(kFormClass, instance); }
+
+HWND TWin32FormWindow::Create(TWindowSink& sink, const TFormWindowParams& params, HWND owner, HINSTANCE instance) {
+  const DWORD style = params.Borderless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+  const TRect& b = params.Bounds;
+  return CreateWindowExA(0, kFormClass, params.Caption.c_str(), style | WS_CLIPSIBLINGS, b.Left, b.Top, b.Width(),
+                         b.Height(), owner, nullptr, instance, &sink);
+}
+
+TWin32FormWindow* TWin32FormWindow::FromHandle(HWND window) {
+  char name[sizeof kFormClass + 1];
+  if (!window || !GetClassNameA(window, name, sizeof name) || lstrcmpA(name, kFormClass) != 0) return nullptr;
+  return reinterpret_cast<TWin32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+LRESULT CALLBACK TWin32FormWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    // The form's sink arrives with the creation parameters; the object that
+    // reports to it lives as long as the window.
+    auto& sink = *static_cast<TWindowSink*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWin32FormWindow(window, sink)));
+  }
+  auto* self = reinterpret_cast<TWin32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    delete self;
+    self = nullptr;
+  }
+  if (!self || !self->sink_) return DefWindowProcA(window, message, wparam, lparam);
+  return self->Dispatch(message, wparam, lparam);
+}
+
+LRESULT TWin32FormWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: return OnPaint();
+    case WM_ERASEBKGND: return 1;  // the paint covers everything
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: return OnKeyDown(message, wparam, lparam);
+    case WM_LBUTTONDOWN: return OnMouseButton(TMouseAction::Down, TMouseButton::mbLeft, false, wparam, lparam);
+    case WM_LBUTTONDBLCLK: return OnMouseButton(TMouseAction::Down, TMouseButton::mbLeft, true, wparam, lparam);
+    case WM_LBUTTONUP: return OnMouseButton(TMouseAction::Up, TMouseButton::mbLeft, false, wparam, lparam);
+    case WM_RBUTTONDOWN: return OnMouseButton(TMouseAction::Down, TMouseButton::mbRight, false, wparam, lparam);
+    case WM_RBUTTONDBLCLK: return OnMouseButton(TMouseAction::Down, TMouseButton::mbRight, true, wparam, lparam);
+    case WM_RBUTTONUP: return OnMouseButton(TMouseAction::Up, TMouseButton::mbRight, false, wparam, lparam);
+    case WM_MBUTTONDOWN: return OnMouseButton(TMouseAction::Down, TMouseButton::mbMiddle, false, wparam, lparam);
+    case WM_MBUTTONDBLCLK: return OnMouseButton(TMouseAction::Down, TMouseButton::mbMiddle, true, wparam, lparam);
+    case WM_MBUTTONUP: return OnMouseButton(TMouseAction::Up, TMouseButton::mbMiddle, false, wparam, lparam);
+    case WM_MOUSEMOVE: return OnMouseMove(wparam, lparam);
+    case WM_WINDOWPOSCHANGED: return OnWindowPosChanged();
+    case WM_CLOSE: return OnClose();
+    case WM_CAPTURECHANGED: return OnCaptureChanged();
+    case WM_SETCURSOR: return OnSetCursor(wparam, lparam);
+    default: return DefWindowProcA(window_, message, wparam, lparam);
+  }
+}
+
+// ---------------------------------------------------------------- messages
+
+LRESULT TWin32FormWindow::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window_, &ps);
+  if (dc) {
+    TGdiPaintDevice device(dc);
+    const RECT& r = ps.rcPaint;
+    sink_->Paint(device, {r.left, r.top, r.right, r.bottom});
+  }
+  EndPaint(window_, &ps);
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam) {
+  const bool systemKey = message == WM_SYSKEYDOWN;
+  TShiftState shift = KeyboardShiftState();
+  if (systemKey && (HIWORD(lparam) & KF_ALTDOWN)) shift |= ssAlt;
+  const bool consumed = sink_->KeyDown(static_cast<std::uint16_t>(wparam), shift, systemKey);
+  // An unconsumed key gets the system's handling: Alt+F4 becomes SC_CLOSE.
+  return consumed ? 0 : DefWindowProcA(window_, message, wparam, lparam);
+}
+
+void TWin32FormWindow::SendMouse(TMouseAction action, TMouseButton button, TShiftState extra, WPARAM wparam,
+                                 LPARAM lparam) {
+  TMouseMessage m;
+  m.Action = action;
+  m.Button = button;
+  m.Shift = static_cast<TShiftState>(MouseShiftState(wparam) | extra);
+  // Signed: with the capture held the pointer may be left of or above the window.
+  m.Pos = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  sink_->Mouse(m);
+}
+
+LRESULT TWin32FormWindow::OnMouseButton(TMouseAction action, TMouseButton button, bool doubleClick, WPARAM wparam,
+                                        LPARAM lparam) {
+  SendMouse(action, button, doubleClick ? ssDouble : 0, wparam, lparam);
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnMouseMove(WPARAM wparam, LPARAM lparam) {
+  SendMouse(TMouseAction::Move, TMouseButton::mbLeft, 0, wparam, lparam);
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnWindowPosChanged() {
+  // Sent during MoveWindow and SetWindowPos themselves, so the form's bounds
+  // are current when those calls return.
+  RECT r;
+  if (GetWindowRect(window_, &r)) sink_->BoundsChanged({r.left, r.top, r.right, r.bottom});
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnClose() {
+  // The form decides; the main form's close ends the application.
+  sink_->CloseRequested();
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnCaptureChanged() {
+  sink_->CaptureLost();
+  return 0;
+}
+
+LRESULT TWin32FormWindow::OnSetCursor(WPARAM wparam, LPARAM lparam) {
+  if (reinterpret_cast<HWND>(wparam) != window_ || LOWORD(lparam) != HTCLIENT || !cursor_)
+    return DefWindowProcA(window_, WM_SETCURSOR, wparam, lparam);
+  ::SetCursor(cursor_);
+  return TRUE;
+}
+
+void TWin32FormWindow::SetCursor(HCURSOR cursor) {
+  cursor_ = cursor;
+  // The form chooses while handling a mouse move: show the choice now, not at
+  // the next move.
+  POINT p;
+  if (GetCapture() == window_ || (GetCursorPos(&p) && WindowFromPoint(p) == window_)) ::SetCursor(cursor);
+}

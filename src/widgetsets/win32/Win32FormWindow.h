@@ -1,0 +1,56 @@
+// The native window of one form: a top-level window (WS_POPUP when borderless)
+// whose messages are reported to the form, and which paints by letting the
+// form blit its pictures.
+#pragma once
+
+#include "Win32Image.h"
+
+class TWin32FormWindow {
+ public:
+  // Creates the window, owned by `owner`; null when the system refuses.
+  static HWND Create(TWindowSink& sink, const TFormWindowParams& params, HWND owner, HINSTANCE instance);
+  // The object kept with a form's window, or null for any other window.
+  static TWin32FormWindow* FromHandle(HWND window);
+  static void RegisterWindowClass(HINSTANCE instance);
+  static void UnregisterWindowClass(HINSTANCE instance);
+
+  // Stops reporting to the form: it is going away with its window.
+  void Detach() { sink_ = nullptr; }
+  // The cursor over the client area; shown at once when the pointer is there.
+  void SetCursor(HCURSOR cursor);
+  // A window first shown minimised gets its first showing when the application is restored.
+  bool AwaitsFirstShowing = false;
+
+ private:
+  TWin32FormWindow(HWND window, TWindowSink& sink) : window_(window), sink_(&sink) {}
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+
+  LRESULT OnPaint();
+  LRESULT OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMouseButton(TMouseAction action, TMouseButton button, bool doubleClick, WPARAM wparam, LPARAM lparam);
+  LRESULT OnMouseMove(WPARAM wparam, LPARAM lparam);
+  LRESULT OnWindowPosChanged();
+  LRESULT OnClose();
+  LRESULT OnCaptureChanged();
+  LRESULT OnSetCursor(WPARAM wparam, LPARAM lparam);
+  void SendMouse(TMouseAction action, TMouseButton button, TShiftState extra, WPARAM wparam, LPARAM lparam);
+
+  HWND window_;
+  TWindowSink* sink_;
+  HCURSOR cursor_ = nullptr;
+};
+
+// Paint requests as the form sees them: fills and blits on the window's DC.
+class TGdiPaintDevice : public TPaintDevice {
+ public:
+  explicit TGdiPaintDevice(HDC dc) : dc_(dc) {}
+  void FillRect(const TRect& area, TColor rgb) override;
+  void DrawImage(int x, int y, TImageHandle image) override;
+
+ private:
+  HDC dc_;
+};
+
+// Fills a rectangle of a DC with one colour (the DC brush, no brush object to free).
+void FillSolidRect(HDC dc, const TRect& area, TColor rgb);

@@ -1,0 +1,569 @@
+#include "Win32WidgetSet.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "Win32FormWindow.h"
+#include "Win32Image.h"
+
+namespace {
+
+constexpr char kApplicationClass[] = "ZorvantaApplication";
+constexpr char kMenuOwnerClass[] = "ZorvantaMenuOwner";
+constexpr char kOutOfResources[] = "Out of system resources";
+
+[[noreturn]] void OutOfResources() { throw std::runtime_error(kOutOfResources); }
+
+HMENU Menu(TMenuHandle handle) { return reinterpret_cast<HMENU>(handle); }
+
+// Colours travel as 0x00BBGGRR, which is COLORREF; DIB pixels are 0x00RRGGBB.
+TColor ColorFromDibPixel(std::uint32_t pixel) {
+  return RGBColor(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+                  static_cast<int>(pixel & 0xFF));
+}
+
+// A BITMAPINFO with room for a full colour table.
+struct TDibInfo {
+  BITMAPINFOHEADER Header;
+  RGBQUAD Colors[256];
+};
+
+// A top-down DIB section of the given depth; palette entries are 0x00RRGGBB.
+HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, const std::vector<std::uint32_t>& palette,
+                         void** bits) {
+  TDibInfo info{};
+  info.Header.biSize = sizeof info.Header;
+  info.Header.biWidth = width;
+  info.Header.biHeight = -height;  // negative: rows run from the top down
+  info.Header.biPlanes = 1;
+  info.Header.biBitCount = static_cast<WORD>(bitsPerPixel);
+  info.Header.biCompression = BI_RGB;
+  const std::size_t colors = bitsPerPixel <= 8 ? std::min<std::size_t>(palette.size(), 256) : 0;
+  info.Header.biClrUsed = static_cast<DWORD>(colors);
+  for (std::size_t i = 0; i < colors; ++i) {
+    const std::uint32_t c = palette[i];
+    info.Colors[i] = {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
+                      static_cast<BYTE>((c >> 16) & 0xFF), 0};
+  }
+  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Writes a picture's pixels into the bits of a DIB section of `bitsPerPixel`.
+void StoreDibPixels(const TDib& dib, int bitsPerPixel, void* bits) {
+  const std::size_t stride = static_cast<std::size_t>((dib.Width * bitsPerPixel + 31) / 32 * 4);
+  auto* base = static_cast<std::uint8_t*>(bits);
+  for (int y = 0; y < dib.Height; ++y) {
+    std::uint8_t* row = base + stride * y;
+    const std::uint32_t* source = dib.Pixels.data() + static_cast<std::size_t>(y) * dib.Width;
+    for (int x = 0; x < dib.Width; ++x) {
+      const std::uint32_t p = source[x];
+      switch (bitsPerPixel) {
+        case 1: row[x / 8] |= static_cast<std::uint8_t>((p & 1) << (7 - x % 8)); break;
+        case 4: row[x / 2] |= static_cast<std::uint8_t>((p & 0xF) << (x % 2 ? 0 : 4)); break;
+        case 8: row[x] = static_cast<std::uint8_t>(p); break;
+        default: reinterpret_cast<std::uint32_t*>(row)[x] = p & 0xFFFFFF; break;
+      }
+    }
+  }
+}
+
+struct TImageDeleter {
+  void operator()(TWin32Image* image) const {
+    DeleteObject(image->Bitmap);
+    delete image;
+  }
+};
+using TImagePtr = std::unique_ptr<TWin32Image, TImageDeleter>;
+
+// Null when the system has no room for the bitmap.
+TImagePtr NewImage(int width, int height, int bitsPerPixel, const std::vector<std::uint32_t>& palette) {
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDibSection(width, height, bitsPerPixel, palette, &bits);
+  if (!bitmap) return nullptr;
+  return TImagePtr(new TWin32Image{bitmap, width, height, bitsPerPixel, bits,
+                                   bitsPerPixel <= 8 ? palette : std::vector<std::uint32_t>{}});
+}
+
+// A DC like the screen's, for measuring text without an image.
+class TScreenCompatibleDC {
+ public:
+  TScreenCompatibleDC() : dc_(CreateCompatibleDC(nullptr)) {
+    if (!dc_) OutOfResources();
+  }
+  ~TScreenCompatibleDC() { DeleteDC(dc_); }
+  TScreenCompatibleDC(const TScreenCompatibleDC&) = delete;
+  TScreenCompatibleDC& operator=(const TScreenCompatibleDC&) = delete;
+  HDC Handle() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+TSize TextExtent(HDC dc, const std::string& text) {
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+HCURSOR SystemCursor(TCursor cursor) {
+  switch (cursor) {
+    case crCross: return LoadCursorA(nullptr, IDC_CROSS);
+    case crHandPoint: return LoadCursorA(nullptr, IDC_HAND);
+    default: return LoadCursorA(nullptr, IDC_ARROW);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GDI helpers
+
+TMemoryDC::TMemoryDC(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), previous_(nullptr) {
+  if (!dc_) OutOfResources();
+  previous_ = SelectObject(dc_, bitmap);
+}
+
+TMemoryDC::~TMemoryDC() {
+  SelectObject(dc_, previous_);
+  DeleteDC(dc_);
+}
+
+TSelectedObject::TSelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), previous_(nullptr) {
+  if (!object_) OutOfResources();
+  previous_ = SelectObject(dc_, object_);
+}
+
+TSelectedObject::~TSelectedObject() {
+  SelectObject(dc_, previous_);
+  DeleteObject(object_);
+}
+
+HFONT CreateNativeFont(const TFontData& font) {
+  auto has = [&](TFontStyle style) { return (font.Style & static_cast<TFontStyles>(style)) != 0; };
+  // A negative height asks for the character height without internal leading.
+  return CreateFontA(font.Height, 0, 0, 0, has(TFontStyle::Bold) ? FW_BOLD : FW_NORMAL, has(TFontStyle::Italic),
+                     has(TFontStyle::Underline), has(TFontStyle::StrikeOut), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
+}
+
+// ---------------------------------------------------------------- hidden windows
+
+struct TWin32WidgetSet::TWindowProcs {
+  static TWin32WidgetSet* Owner(HWND window, UINT message, LPARAM lparam) {
+    if (message == WM_NCCREATE)
+      SetWindowLongPtrA(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams));
+    return reinterpret_cast<TWin32WidgetSet*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  }
+
+  static LRESULT CALLBACK Application(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    TWin32WidgetSet* self = Owner(window, message, lparam);
+    if (!self || !self->appWindow_) return DefWindowProcA(window, message, wparam, lparam);
+    switch (message) {
+      case WM_CLOSE: return OnApplicationClose(*self);
+      case WM_SYSCOMMAND: return OnApplicationSysCommand(*self, wparam, lparam);
+      case WM_SETFOCUS: return OnApplicationFocus(*self);
+      default: return DefWindowProcA(window, message, wparam, lparam);
+    }
+  }
+
+  // Close from the task bar button's menu: the main form decides, as for its own close.
+  static LRESULT OnApplicationClose(TWin32WidgetSet& self) {
+    if (self.mainWindow_) SendMessageA(self.mainWindow_, WM_CLOSE, 0, 0);
+    return 0;
+  }
+
+  static LRESULT OnApplicationSysCommand(TWin32WidgetSet& self, WPARAM wparam, LPARAM lparam) {
+    const LRESULT result = DefWindowProcA(self.appWindow_, WM_SYSCOMMAND, wparam, lparam);
+    if ((wparam & 0xFFF0) == SC_RESTORE) self.OnApplicationRestored();
+    return result;
+  }
+
+  // The application window has no input of its own: the keyboard belongs to the main form.
+  static LRESULT OnApplicationFocus(TWin32WidgetSet& self) {
+    if (self.mainWindow_ && IsWindowVisible(self.mainWindow_) && IsWindowEnabled(self.mainWindow_))
+      SetFocus(self.mainWindow_);
+    return 0;
+  }
+
+  static LRESULT CALLBACK MenuOwner(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    TWin32WidgetSet* self = Owner(window, message, lparam);
+    if (message == WM_COMMAND && self) return OnMenuCommand(*self, wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
+  }
+
+  // Arrives after the menu has closed, posted by TrackPopupMenu (or PostMenuCommand).
+  static LRESULT OnMenuCommand(TWin32WidgetSet& self, WPARAM wparam, LPARAM lparam) {
+    if (HIWORD(wparam) == 0 && lparam == 0 && self.sink_) self.sink_->MenuCommand(LOWORD(wparam));
+    return 0;
+  }
+};
+
+TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {
+  WNDCLASSEXA app{};
+  app.cbSize = sizeof app;
+  app.lpfnWndProc = TWindowProcs::Application;
+  app.hInstance = instance_;
+  app.hIcon = LoadIconA(instance_, "MAINICON");
+  app.hIconSm = static_cast<HICON>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), 0));
+  app.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  app.lpszClassName = kApplicationClass;
+  RegisterClassExA(&app);
+
+  WNDCLASSEXA menu{};
+  menu.cbSize = sizeof menu;
+  menu.lpfnWndProc = TWindowProcs::MenuOwner;
+  menu.hInstance = instance_;
+  menu.lpszClassName = kMenuOwnerClass;
+  RegisterClassExA(&menu);
+
+  TWin32FormWindow::RegisterWindowClass(instance_);
+}
+
+TWin32WidgetSet::TWin32WidgetSet(int&, char**) : TWin32WidgetSet() {}
+
+TWin32WidgetSet::~TWin32WidgetSet() {
+  if (menuWindow_) DestroyWindow(menuWindow_);
+  if (HWND app = std::exchange(appWindow_, nullptr)) DestroyWindow(app);
+  TWin32FormWindow::UnregisterWindowClass(instance_);
+  UnregisterClassA(kMenuOwnerClass, instance_);
+  UnregisterClassA(kApplicationClass, instance_);
+}
+
+void TWin32WidgetSet::CreateHiddenWindows() {
+  // The application window: zero size at the screen's centre, so that it is
+  // never seen, yet a visible unowned window, so that it has the task bar button.
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  appWindow_ = CreateWindowExA(0, kApplicationClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
+                               WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr, instance_, this);
+  if (!appWindow_) OutOfResources();
+  // Its system menu, opened from the task bar button, offers restore, minimise and close.
+  if (HMENU system = GetSystemMenu(appWindow_, FALSE)) {
+    for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(system, command, MF_BYCOMMAND);
+  }
+  // The owner of every popup menu; never shown.
+  menuWindow_ = CreateWindowExA(0, kMenuOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
+  if (!menuWindow_) OutOfResources();
+}
+
+// ---------------------------------------------------------------- application
+
+void TWin32WidgetSet::AppInit(TApplicationSink& sink) {
+  sink_ = &sink;
+  if (!appWindow_) CreateHiddenWindows();
+}
+
+std::string TWin32WidgetSet::ExecutablePath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);  // truncated: try a larger buffer
+  }
+}
+
+void TWin32WidgetSet::SetAppTitle(const std::string& title) { SetWindowTextA(appWindow_, title.c_str()); }
+
+bool TWin32WidgetSet::WaitAndDispatch() {
+  MSG msg;
+  const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+  if (result == 0) return true;  // WM_QUIT
+  if (result > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return false;
+}
+
+bool TWin32WidgetSet::ProcessPendingMessages() {
+  bool quit = false;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;  // not dispatched: it marks the application as terminating
+      continue;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return quit;
+}
+
+void TWin32WidgetSet::PostQuitRequest() { PostQuitMessage(0); }
+
+std::uint32_t TWin32WidgetSet::TickCount() { return GetTickCount(); }
+
+TShowState TWin32WidgetSet::LaunchShowState() {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoA(&startup);
+  if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return TShowState::Normal;
+  switch (startup.wShowWindow) {
+    case SW_SHOWMINNOACTIVE: return TShowState::Minimized;
+    case SW_SHOWMAXIMIZED: return TShowState::Maximized;
+    default: return TShowState::Normal;
+  }
+}
+
+void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
+  HWND active = GetActiveWindow();
+  MessageBoxA(active ? active : appWindow_, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+}
+
+std::span<const std::uint8_t> TWin32WidgetSet::FindResourceData(const std::string& name) {
+  HRSRC info = FindResourceA(instance_, name.c_str(), RT_RCDATA);
+  if (!info) return {};
+  HGLOBAL loaded = LoadResource(instance_, info);
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  if (!bytes) return {};
+  // Resources stay mapped with the module: the span lives as long as the program.
+  return {static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(SizeofResource(instance_, info))};
+}
+
+// ---------------------------------------------------------------- screen
+
+TSize TWin32WidgetSet::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+int TWin32WidgetSet::ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return ppi;
+}
+
+TColor TWin32WidgetSet::SystemColor(int index) { return static_cast<TColor>(GetSysColor(index)); }
+
+// ---------------------------------------------------------------- windows
+
+TWindowHandle TWin32WidgetSet::CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) {
+  HWND window = TWin32FormWindow::Create(sink, params, appWindow_, instance_);
+  if (window && !mainWindow_) mainWindow_ = window;
+  return reinterpret_cast<TWindowHandle>(window);
+}
+
+void TWin32WidgetSet::DestroyFormWindow(TWindowHandle handle) {
+  HWND window = Hwnd(handle);
+  if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(window)) form->Detach();
+  if (mainWindow_ == window) mainWindow_ = nullptr;
+  DestroyWindow(window);
+}
+
+void TWin32WidgetSet::ShowApplicationWindow(int showCommand) {
+  if (showCommand == SW_SHOWMINNOACTIVE || !IsWindowVisible(appWindow_) || IsIconic(appWindow_))
+    ShowWindow(appWindow_, showCommand);
+}
+
+void TWin32WidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
+  HWND window = Hwnd(handle);
+  switch (state) {
+    case TShowState::Hidden: ShowWindow(window, SW_HIDE); break;
+    case TShowState::Minimized:
+      // Only the task bar button: minimising the owner hides the windows it owns.
+      if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(window); form && !IsWindowVisible(window))
+        form->AwaitsFirstShowing = true;
+      ShowApplicationWindow(SW_SHOWMINNOACTIVE);
+      break;
+    case TShowState::Maximized:
+    case TShowState::Normal:
+      ShowApplicationWindow(SW_SHOWNOACTIVATE);
+      ShowWindow(window, state == TShowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+      SetForegroundWindow(window);
+      break;
+  }
+}
+
+void TWin32WidgetSet::OnApplicationRestored() {
+  TWin32FormWindow* form = TWin32FormWindow::FromHandle(mainWindow_);
+  if (!form || !form->AwaitsFirstShowing) return;
+  // After a minimised start, restoring is the window's first showing: centred
+  // on the screen, as the form places it when it first shows normally.
+  form->AwaitsFirstShowing = false;
+  RECT r;
+  GetWindowRect(mainWindow_, &r);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+  SetWindowPos(mainWindow_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(mainWindow_, SW_SHOWNORMAL);
+}
+
+void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
+  MoveWindow(Hwnd(handle), b.Left, b.Top, b.Width(), b.Height(), repaint);
+}
+
+void TWin32WidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& b) {
+  SetWindowPos(Hwnd(handle), nullptr, b.Left, b.Top, b.Width(), b.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32WidgetSet::InvalidateArea(TWindowHandle handle, const TRect& a) {
+  const RECT r{a.Left, a.Top, a.Right, a.Bottom};
+  InvalidateRect(Hwnd(handle), &r, FALSE);
+}
+
+void TWin32WidgetSet::SetWindowCursor(TWindowHandle handle, TCursor cursor) {
+  if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(Hwnd(handle))) form->SetCursor(SystemCursor(cursor));
+}
+
+void TWin32WidgetSet::CaptureMouse(TWindowHandle handle) {
+  if (GetCapture() != Hwnd(handle)) SetCapture(Hwnd(handle));
+}
+
+void TWin32WidgetSet::ReleaseMouseCapture() { ReleaseCapture(); }
+
+std::intptr_t TWin32WidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint32_t message, std::uintptr_t wparam,
+                                                 std::intptr_t lparam) {
+  // The components number their messages and system commands as Windows does
+  // (SC_DRAGMOVE runs the system's own move loop here).
+  return DefWindowProcA(Hwnd(handle), message, wparam, lparam);
+}
+
+TPoint TWin32WidgetSet::ClientToScreen(TWindowHandle handle, TPoint point) {
+  POINT p{point.X, point.Y};
+  ::ClientToScreen(Hwnd(handle), &p);
+  return {static_cast<int>(p.x), static_cast<int>(p.y)};
+}
+
+// ---------------------------------------------------------------- images
+
+TImageHandle TWin32WidgetSet::CreateImage(int width, int height, TColor fillRgb) {
+  TImagePtr image = NewImage(width, height, 32, {});
+  if (!image) return nullptr;
+  {
+    TMemoryDC dc(image->Bitmap);
+    FillSolidRect(dc.Handle(), {0, 0, width, height}, fillRgb);
+  }
+  return ImageHandle(image.release());
+}
+
+TImageHandle TWin32WidgetSet::CreateImageFromDib(const TDib& dib) {
+  // Palette pictures keep their own depth and colour table, as loaded.
+  const int bitsPerPixel = dib.BitsPerPixel <= 8 ? dib.BitsPerPixel : 32;
+  TImagePtr image = NewImage(dib.Width, dib.Height, bitsPerPixel, dib.Palette);
+  if (!image) return nullptr;
+  StoreDibPixels(dib, bitsPerPixel, image->Bits);
+  return ImageHandle(image.release());
+}
+
+TImageHandle TWin32WidgetSet::CopyImage(TImageHandle source) {
+  const TWin32Image& from = Win32Image(source);
+  TImagePtr image = NewImage(from.Width, from.Height, 32, {});
+  if (!image) return nullptr;
+  {
+    TMemoryDC target(image->Bitmap), origin(from.Bitmap);
+    BitBlt(target.Handle(), 0, 0, from.Width, from.Height, origin.Handle(), 0, 0, SRCCOPY);
+  }
+  return ImageHandle(image.release());
+}
+
+void TWin32WidgetSet::DestroyImage(TImageHandle handle) { TImageDeleter()(&Win32Image(handle)); }
+
+void TWin32WidgetSet::ImageFillRect(TImageHandle image, const TRect& area, TColor rgb) {
+  TMemoryDC dc(Win32Image(image).Bitmap);
+  FillSolidRect(dc.Handle(), area, rgb);
+}
+
+void TWin32WidgetSet::ImageLine(TImageHandle image, TPoint from, TPoint to, const TPenData& pen) {
+  TMemoryDC dc(Win32Image(image).Bitmap);
+  TSelectedObject selected(dc.Handle(), CreatePen(PS_SOLID, pen.Width, static_cast<COLORREF>(pen.Color)));
+  MoveToEx(dc.Handle(), from.X, from.Y, nullptr);
+  LineTo(dc.Handle(), to.X, to.Y);
+}
+
+TSize TWin32WidgetSet::ImageText(TImageHandle image, int x, int y, const std::string& text, const TFontData& font,
+                                 TColor textRgb, TColor backgroundRgb) {
+  TMemoryDC dc(Win32Image(image).Bitmap);
+  TSelectedObject selected(dc.Handle(), CreateNativeFont(font));
+  SetTextColor(dc.Handle(), static_cast<COLORREF>(textRgb));
+  SetBkColor(dc.Handle(), static_cast<COLORREF>(backgroundRgb));
+  SetBkMode(dc.Handle(), OPAQUE);
+  SetTextAlign(dc.Handle(), TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  TextOutA(dc.Handle(), x, y, text.data(), static_cast<int>(text.size()));
+  return TextExtent(dc.Handle(), text);
+}
+
+void TWin32WidgetSet::ImageDraw(TImageHandle target, int x, int y, TImageHandle source) {
+  const TWin32Image& from = Win32Image(source);
+  TMemoryDC to(Win32Image(target).Bitmap), origin(from.Bitmap);
+  BitBlt(to.Handle(), x, y, from.Width, from.Height, origin.Handle(), 0, 0, SRCCOPY);
+}
+
+TColor TWin32WidgetSet::ImagePixel(TImageHandle handle, int x, int y) {
+  // Read from the DIB section's own bits: a DC per pixel would make reading a
+  // whole picture slow.
+  const TWin32Image& image = Win32Image(handle);
+  if (x < 0 || y < 0 || x >= image.Width || y >= image.Height) return clNone;
+  GdiFlush();  // drawing may still be batched
+  const std::size_t stride = static_cast<std::size_t>((image.Width * image.BitsPerPixel + 31) / 32 * 4);
+  const auto* row = static_cast<const std::uint8_t*>(image.Bits) + stride * y;
+  std::uint32_t index = 0;
+  switch (image.BitsPerPixel) {
+    case 32: return ColorFromDibPixel(reinterpret_cast<const std::uint32_t*>(row)[x]);
+    case 8: index = row[x]; break;
+    case 4: index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
+    default: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
+  }
+  return index < image.Palette.size() ? ColorFromDibPixel(image.Palette[index]) : clBlack;
+}
+
+TSize TWin32WidgetSet::ImageSize(TImageHandle image) { return {Win32Image(image).Width, Win32Image(image).Height}; }
+
+TSize TWin32WidgetSet::MeasureText(const TFontData& font, const std::string& text) {
+  TScreenCompatibleDC dc;
+  TSelectedObject selected(dc.Handle(), CreateNativeFont(font));
+  return TextExtent(dc.Handle(), text);
+}
+
+// ---------------------------------------------------------------- menus
+
+TMenuHandle TWin32WidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return nullptr;
+  for (const TMenuLine& line : lines) {
+    // The tab in a line's text puts the shortcut's name in the shortcut column.
+    if (!AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(line.Command), line.Text.c_str())) {
+      DestroyMenu(menu);
+      return nullptr;
+    }
+  }
+  return reinterpret_cast<TMenuHandle>(menu);
+}
+
+void TWin32WidgetSet::DestroyPopup(TMenuHandle menu) { DestroyMenu(Menu(menu)); }
+
+void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) {
+  // Modal until the menu closes; the chosen item's WM_COMMAND is posted to the owner.
+  TrackPopupMenu(Menu(menu), flags, screenPoint.X, screenPoint.Y, 0, menuWindow_, nullptr);
+}
+
+void TWin32WidgetSet::PostMenuCommand(int command) {
+  PostMessageA(menuWindow_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+}
+
+// ---------------------------------------------------------------- clipboard
+
+bool TWin32WidgetSet::ClipboardOpen() { return OpenClipboard(appWindow_) != FALSE; }
+
+void TWin32WidgetSet::ClipboardEmpty() { EmptyClipboard(); }
+
+void TWin32WidgetSet::ClipboardPutImage(TImageHandle handle) {
+  // CF_BITMAP holds a device-dependent bitmap: a copy at the screen's depth.
+  const TWin32Image& image = Win32Image(handle);
+  HDC screen = GetDC(nullptr);
+  HBITMAP copy = screen ? CreateCompatibleBitmap(screen, image.Width, image.Height) : nullptr;
+  if (screen) ReleaseDC(nullptr, screen);
+  if (!copy) OutOfResources();
+  {
+    TMemoryDC target(copy), origin(image.Bitmap);
+    BitBlt(target.Handle(), 0, 0, image.Width, image.Height, origin.Handle(), 0, 0, SRCCOPY);
+  }
+  // The clipboard owns the copy once it takes it.
+  if (!SetClipboardData(CF_BITMAP, copy)) DeleteObject(copy);
+}
+
+void TWin32WidgetSet::ClipboardClose() { CloseClipboard(); }
