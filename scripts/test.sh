@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds, and runs every test: the unit and
 # behaviour tests, the end-to-end tests on a private X server with a window
-# manager, and the Windows program's tests under Wine.
+# manager, the fuzzers, the suite under sanitizers, the soak test, and the
+# Windows program's tests under Wine.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
@@ -14,6 +15,9 @@ configure_and_build "$ROOT/build" || exit 1
 failed=0
 echo "== unit, behaviour and end-to-end tests (Linux, Qt 6)"
 (cd "$ROOT/build" && ctest --output-on-failure --timeout 300) || failed=1
+
+echo "== robustness: fuzzing, the suite under sanitizers, the soak test"
+"$ROOT/scripts/test-robustness.sh" || failed=1
 
 if [ -x "$ROOT/scripts/test-win32.sh" ]; then
   echo "== the Windows program under Wine"

@@ -64,10 +64,11 @@ class TComponent : public TObject {
  protected:
   void DestroyLastComponent();
   [[noreturn]] void UnknownProperty(const std::string& name) const;
+  // Takes ownership: the component is freed with this one.
+  void InsertComponent(std::unique_ptr<TComponent> component);
 
  private:
   friend class TComponentFactory;
-  void InsertComponent(std::unique_ptr<TComponent> component);
   void ExtractComponent(TComponent& component);
 
   std::string name_;

@@ -135,6 +135,8 @@ class TApplication : public TComponent, public TApplicationSink {
   void CreateForm(TFormClass*& reference) {
     try {
       reference = new TFormClass(this);
+      // The application owns the form, built or not: it goes with the application.
+      InsertComponent(std::unique_ptr<TComponent>(reference));
       InitializeForm(*reference);
     } catch (const std::exception& e) {
       StartupFailed(e);

@@ -202,8 +202,11 @@ void TQtWidgetSet::PlaceWindow(TQtFormWindow* window, const TRect& b) {
 }
 
 void TQtWidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& bounds, bool repaint) {
+  // A move keeps the window's pixels (the window system moves them and asks
+  // for any part newly exposed); only a new size needs the whole window again.
+  const bool resized = Window(handle)->width() != bounds.Width() || Window(handle)->height() != bounds.Height();
   PlaceWindow(Window(handle), bounds);
-  if (repaint) Window(handle)->update();
+  if (repaint && resized) Window(handle)->update();
 }
 
 void TQtWidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& bounds) { PlaceWindow(Window(handle), bounds); }
@@ -258,26 +261,18 @@ TImageHandle TQtWidgetSet::CreateImage(int width, int height, TColor fillRgb) {
 }
 
 TImageHandle TQtWidgetSet::CreateImageFromDib(const TDib& dib) {
-  const bool indexed = dib.BitsPerPixel <= 8;
-  auto* image = new QImage(dib.Width, dib.Height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+  // Stored in the display's format, palette pictures too: painting a palette
+  // image would convert all of it on every repaint.
+  auto* image = new QImage(dib.Width, dib.Height, QImage::Format_RGB32);
   if (image->isNull()) {
     delete image;
     return nullptr;
   }
-  if (indexed) {
-    QList<QRgb> table;
-    for (std::uint32_t c : dib.Palette) table.push_back(0xFF000000u | c);
-    image->setColorTable(table);
-  }
+  const bool indexed = dib.BitsPerPixel <= 8;
   for (int y = 0; y < dib.Height; ++y) {
     const std::uint32_t* source = dib.Pixels.data() + static_cast<std::size_t>(y) * dib.Width;
-    if (indexed) {
-      uchar* row = image->scanLine(y);
-      for (int x = 0; x < dib.Width; ++x) row[x] = static_cast<uchar>(source[x]);
-    } else {
-      auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
-      for (int x = 0; x < dib.Width; ++x) row[x] = 0xFF000000u | source[x];
-    }
+    auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+    for (int x = 0; x < dib.Width; ++x) row[x] = 0xFF000000u | (indexed ? dib.Palette[source[x]] : source[x]);
   }
   return ImageHandle(image);
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Every benchmark figure of docs/benchmarks.md, in one run:
+#   - the in-process costs on the real window (Google Benchmark, Qt offscreen);
+#   - the whole-process figures of build/Zorvanta against the minimal Qt window
+#     of bench/baseline on a private Xvfb desktop with openbox.
+# Builds in build-bench. Results also land in build-bench/bench-*.json.
+#   BENCH_PROGRAM   the program measured (default build/Zorvanta, else build-bench/Zorvanta)
+#   BENCH_RUNS      start-ups of each program (default 7)
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/lib.sh"
+
+BENCH_PACKAGES=(libbenchmark-dev libx11-dev xvfb xauth openbox xdotool x11-utils imagemagick strace python3 python3-pil)
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" || exit 1
+
+BUILD=$ROOT/build-bench
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null || exit 1
+cmake --build "$BUILD" --target zorvanta_bench zorvanta_baseline zorvanta_xprobe Zorvanta || exit 1
+
+PROGRAM=${BENCH_PROGRAM:-$ROOT/build/Zorvanta}
+[ -x "$PROGRAM" ] || PROGRAM=$BUILD/Zorvanta
+
+echo "== in-process costs (the real window on Qt's offscreen platform)"
+"$BUILD/bench/zorvanta_bench" --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true --benchmark_out="$BUILD/bench-inprocess.json" \
+  --benchmark_out_format=json 2> >(grep -v "does not support raise" >&2) || exit 1
+
+echo "== whole process: $PROGRAM against bench/baseline"
+/usr/bin/python3 "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
+  "$BUILD/bench/zorvanta_xprobe" --runs "${BENCH_RUNS:-7}" --json "$BUILD/bench-process.json"
