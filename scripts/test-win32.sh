@@ -212,8 +212,8 @@ unset DISPLAY
 
 echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox"
 report=$(mktemp)
-ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 "$PYTHON" -m pytest -q -p no:cacheprovider \
-  --junitxml="$report" "$ROOT/tests/e2e/wine"
+ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 "$PYTHON" -m pytest -q \
+  -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_program.py"
 # "passed failed" from pytest's report; one failure when it wrote none.
 e2e=$("$PYTHON" -c '
 import sys, xml.etree.ElementTree as ET

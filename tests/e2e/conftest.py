@@ -1,16 +1,48 @@
+"""Fixtures of the end-to-end tests. They run over one program at a time:
+the Linux program (build/Zorvanta, the default) or, with
+ZORVANTA_E2E_TARGET=wine and ZORVANTA_WIN32_EXE naming it, the Windows
+program under Wine (scripts/test-win32.sh sets both)."""
+
 import os
 import pathlib
+import tempfile
 
 import pytest
 
-from desktop import Desktop, Program
+from desktop import Desktop, Program, WineDesktop, WineProgram
 
 BUILD = pathlib.Path(os.environ.get("ZORVANTA_BUILD_DIR", pathlib.Path(__file__).resolve().parents[2] / "build"))
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
+TARGET = os.environ.get("ZORVANTA_E2E_TARGET", "linux")
+WIN32_EXE = os.environ.get("ZORVANTA_WIN32_EXE")
+if TARGET not in ("linux", "wine") or (TARGET == "wine" and not WIN32_EXE):
+    raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, or wine with ZORVANTA_WIN32_EXE set")
+
+linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
+
+
+def executable():
+    return pathlib.Path(WIN32_EXE) if TARGET == "wine" else BUILD / "Zorvanta"
+
+
+def start(desktop, path):
+    return WineProgram(desktop, path) if TARGET == "wine" else Program(desktop, str(path))
+
+
+@pytest.fixture(scope="session")
+def wine_desktop():
+    # One desktop for the session: Wine's clipboard and desktop services
+    # belong to the first X display that a prefix's processes open.
+    d = WineDesktop(os.environ.get("WINEPREFIX") or tempfile.mkdtemp(prefix="zorvanta-wine-"))
+    yield d
+    d.close()
 
 
 @pytest.fixture
-def desktop():
+def desktop(request):
+    if TARGET == "wine":
+        yield request.getfixturevalue("wine_desktop")
+        return
     d = Desktop()
     yield d
     d.close()
@@ -18,6 +50,6 @@ def desktop():
 
 @pytest.fixture
 def program(desktop):
-    p = Program(desktop, str(BUILD / "Zorvanta"))
+    p = start(desktop, executable())
     yield p
     p.stop()

@@ -1,9 +1,12 @@
 """A real X desktop for end-to-end tests: Xvfb with openbox, the program
-started as a user starts it, xdotool for keys and mouse, screenshots and the
-clipboard read back with xclip."""
+started as a user starts it (the Linux program, or the Windows program under
+Wine), xdotool for keys and mouse, screenshots and the clipboard read back
+with xclip."""
 
 import io
 import os
+import pathlib
+import shutil
 import subprocess
 import time
 
@@ -66,6 +69,12 @@ class Desktop:
     def clipboard_targets(self):
         return self.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], check=False,
                         timeout=10).stdout.split()
+
+    def clipboard_picture(self):
+        """The picture on the clipboard, as PNG where it is offered so, else in its first image format."""
+        targets = wait_until(lambda: [t for t in self.clipboard_targets() if t.startswith("image/")],
+                             what="an image on the clipboard")
+        return self.clipboard_image("image/png" if "image/png" in targets else targets[0])
 
     def clipboard_image(self, target="image/png"):
         data = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=self.env,
@@ -165,6 +174,10 @@ class ProgramWindow:
         left, top, width, height = self.geometry()
         return self.desktop.screenshot().crop((left, top, left + width, top + height))
 
+    def title_window(self):
+        """The window that carries the application's title on the task bar."""
+        return self.window
+
     def wait_exit(self, timeout=20):
         return self.proc.wait(timeout)
 
@@ -179,3 +192,51 @@ class Program(ProgramWindow):
 
     def __init__(self, desktop, executable):
         super().__init__(desktop, [executable])
+
+
+# Wine's own faces, among them the "MS Sans Serif" bitmap font that Windows
+# has; Debian's wine does not put them into a new prefix by itself.
+WINE_FONTS = pathlib.Path("/usr/share/wine/fonts")
+
+
+def prepare_prefix(env):
+    """Creates the Wine prefix named by env["WINEPREFIX"] when it is new."""
+    prefix = pathlib.Path(env["WINEPREFIX"])
+    if not (prefix / "system.reg").exists():
+        subprocess.run(["wineboot", "--init"], env=env, check=True, capture_output=True, timeout=300)
+        subprocess.run(["wineserver", "--wait"], env=env, check=True, timeout=300)
+    fonts = prefix / "drive_c" / "windows" / "Fonts"
+    fonts.mkdir(parents=True, exist_ok=True)
+    for face in WINE_FONTS.glob("*"):
+        if not (fonts / face.name).exists():
+            shutil.copy(face, fonts / face.name)
+
+
+class WineDesktop(Desktop):
+    def __init__(self, prefix):
+        super().__init__({"WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
+                          "WINEDLLOVERRIDES": "winemenubuilder.exe=d"})
+        prepare_prefix(self.env)
+
+    def close(self):
+        # Every Wine process of the prefix, then the window manager and the X server.
+        subprocess.run(["wineserver", "--kill"], env=self.env, check=False, timeout=30)
+        super().close()
+
+
+class WineProgram(ProgramWindow):
+    """One running copy of Zorvanta.exe under Wine and its main window."""
+
+    def __init__(self, desktop, executable):
+        # /usr/bin/wine execs the loader, so this pid is the Windows process's own.
+        super().__init__(desktop, ["wine", str(executable)], cwd=pathlib.Path(executable).parent, timeout=60)
+
+    def keys(self, *names, delay=20):
+        super().keys(*names, delay=delay)
+
+    def title_window(self):
+        """The zero-size application window, which carries the task bar button."""
+        for window in self.visible_windows():
+            if self.geometry_of(window)[2:] == (1, 1) and self.desktop.xdotool("getwindowname", window).strip():
+                return window
+        raise AssertionError("no application window")
