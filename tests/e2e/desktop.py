@@ -8,6 +8,7 @@ import os
 import pathlib
 import shutil
 import subprocess
+import tempfile
 import time
 
 from PIL import Image
@@ -100,8 +101,10 @@ class ProgramWindow:
 
     def __init__(self, desktop, args, cwd=None, timeout=10):
         self.desktop = desktop
+        # What the program says on stderr goes to a file, so no pipe can fill and stall it.
+        self._errors = tempfile.TemporaryFile(mode="w+")
         self.proc = subprocess.Popen(args, env=desktop.env, cwd=cwd, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=self._errors)
         self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
         desktop.xdotool("windowactivate", "--sync", self.window)
         time.sleep(0.3)
@@ -177,6 +180,11 @@ class ProgramWindow:
     def title_window(self):
         """The window that carries the application's title on the task bar."""
         return self.window
+
+    def errors(self):
+        """What the program has written to stderr so far."""
+        self._errors.seek(0)
+        return self._errors.read()
 
     def wait_exit(self, timeout=20):
         return self.proc.wait(timeout)

@@ -38,7 +38,7 @@ class Soak:
     def alive(self):
         if self.program.proc.poll() is not None:
             raise AssertionError(f"the program ended during the soak with {self.program.proc.returncode}: "
-                                 f"{self.program.proc.stderr.read()[-2000:]}")
+                                 f"{self.program.errors()[-2000:]}")
 
     def status(self, field):
         with open(f"/proc/{self.program.proc.pid}/status") as f:
@@ -179,7 +179,7 @@ def main():
         if rss_end - rss_warm > allowed:
             failures.append(f"memory grew by {rss_end - rss_warm} kB")
         if code != 0:
-            failures.append(f"Exit ended the program with {code}: {program.proc.stderr.read()[-2000:]}")
+            failures.append(f"Exit ended the program with {code}: {program.errors()[-2000:]}")
         if soak.cycles < 2:
             failures.append("fewer than two cycles ran")
         if failures:
