@@ -205,8 +205,7 @@ void TForm::DoCreate() {
 
 // ---------------------------------------------------------------- window events
 
-bool TForm::KeyDown(std::uint16_t key, TShiftState shift, bool systemKey) {
-  (void)systemKey;
+bool TForm::KeyDown(std::uint16_t key, TShiftState shift) {
   // Dialog navigation takes Tab and Shift+Tab; there is nothing to focus.
   if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) return true;
   std::uint16_t code = key;

@@ -87,7 +87,7 @@ class TForm : public TComponent, private TWindowSink, private TPropertyContext {
   void DeliverMouse(TControl* target, const TMouseMessage& message);
 
   // TWindowSink
-  bool KeyDown(std::uint16_t key, TShiftState shift, bool systemKey) override;
+  bool KeyDown(std::uint16_t key, TShiftState shift) override;
   void Mouse(const TMouseMessage& message) override;
   void Paint(TPaintDevice& device, const TRect& dirty) override;
   void BoundsChanged(const TRect& bounds) override;

@@ -40,13 +40,19 @@ TFormObject Fixture() {
   return ParseFormText(kFixture, [](const std::string&) -> TBytes { throw std::runtime_error("no files"); });
 }
 
-void ExpectReadError(const TBytes& stream, const std::string& fragment) {
+// Runs f, which must throw an E whose message contains fragment.
+template <class E, class F>
+void ExpectFailureSaying(F&& f, const std::string& fragment, const std::string& input) {
   try {
-    ReadFormStream(stream);
-    ADD_FAILURE() << "accepted a damaged stream; expected: " << fragment;
-  } catch (const EReadError& e) {
+    f();
+    ADD_FAILURE() << "accepted: " << input << "\nexpected: " << fragment;
+  } catch (const E& e) {
     EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
   }
+}
+
+void ExpectReadError(const TBytes& stream, const std::string& fragment) {
+  ExpectFailureSaying<EReadError>([&] { ReadFormStream(stream); }, fragment, "a damaged stream");
 }
 
 }  // namespace
@@ -76,14 +82,8 @@ TEST(FormTextTest, ReportsTheLineOfAFault) {
       {"object A: TA\nend\nend\n", "text after the last 'end'"},
       {"thing A: TA\nend\n", "'object' expected"},
   };
-  for (const auto& [text, message] : cases) {
-    try {
-      ParseFormText(text, none);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
-  }
+  for (const auto& [text, message] : cases)
+    ExpectFailureSaying<std::runtime_error>([&] { ParseFormText(text, none); }, message, text);
 }
 
 TEST(FormStreamTest, ABinaryStreamReadsBackIntoTheSameTree) {
@@ -197,12 +197,5 @@ TEST(FormLoadingTest, UnknownNamesInALayoutAreErrors) {
       {"object P: TProbe\n Left = 'text'\nend", "Invalid property value for Left"},
       {"object P: TProbe\n object A: TImage\n end\n object A: TImage\n end\nend", "unique name"},
   };
-  for (const auto& [text, message] : cases) {
-    try {
-      load(text);
-      ADD_FAILURE() << "accepted: " << text;
-    } catch (const EReadError& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
-  }
+  for (const auto& [text, message] : cases) ExpectFailureSaying<EReadError>([&] { load(text); }, message, text);
 }

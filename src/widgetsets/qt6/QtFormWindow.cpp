@@ -50,7 +50,7 @@ void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
   const std::uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
   if (key == 0) return;
   const TShiftState shift = ShiftStateFromQt(event->modifiers(), QGuiApplication::mouseButtons());
-  const bool consumed = sink_.KeyDown(key, shift, (shift & ssAlt) != 0);
+  const bool consumed = sink_.KeyDown(key, shift);
   // The platform's handling of an unconsumed key: Alt+F4 asks the window to close.
   if (!consumed && key == VK_F4 && (shift & ssAlt)) sink_.CloseRequested();
 }

@@ -17,6 +17,8 @@ class TQtFormWindow : public QWidget {
   // that started the move is released. Returns when the move has ended.
   void RunMoveLoop();
   bool Moving() const { return moveLoop_ != nullptr; }
+  // Tells the form the window's current outer rectangle.
+  void ReportBounds();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,7 +33,6 @@ class TQtFormWindow : public QWidget {
 
  private:
   void SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra);
-  void ReportBounds();
 
   TWindowSink& sink_;
   QEventLoop* moveLoop_ = nullptr;

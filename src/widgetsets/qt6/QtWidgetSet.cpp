@@ -102,7 +102,6 @@ std::string TQtWidgetSet::ExecutablePath() { return QCoreApplication::applicatio
 
 void TQtWidgetSet::SetAppTitle(const std::string& title) {
   title_ = title;
-  QApplication::setApplicationDisplayName(QString());
   for (QWidget* w : QApplication::topLevelWidgets())
     if (dynamic_cast<TQtFormWindow*>(w)) w->setWindowTitle(QString::fromStdString(title));
 }
@@ -190,15 +189,10 @@ void TQtWidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
   }
 }
 
-void TQtWidgetSet::ReportBounds(TQtFormWindow* window) {
-  const QRect g = window->geometry();
-  window->Sink().BoundsChanged(Bounds(g.x(), g.y(), g.width(), g.height()));
-}
-
 void TQtWidgetSet::PlaceWindow(TQtFormWindow* window, const TRect& b) {
   if (window->width() != b.Width() || window->height() != b.Height()) window->setFixedSize(b.Width(), b.Height());
   window->move(b.Left, b.Top);
-  ReportBounds(window);
+  window->ReportBounds();
 }
 
 void TQtWidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& bounds, bool repaint) {

@@ -73,7 +73,6 @@ class TQtWidgetSet : public TWidgetSet {
   static TQtFormWindow* Window(TWindowHandle handle);
 
  private:
-  void ReportBounds(TQtFormWindow* window);
   // Moves and sizes a window; the form learns its new bounds before this returns.
   void PlaceWindow(TQtFormWindow* window, const TRect& bounds);
 

@@ -133,7 +133,7 @@ LRESULT TWin32FormWindow::OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam) 
   const bool systemKey = message == WM_SYSKEYDOWN;
   TShiftState shift = KeyboardShiftState();
   if (systemKey && (HIWORD(lparam) & KF_ALTDOWN)) shift |= ssAlt;
-  const bool consumed = sink_->KeyDown(static_cast<std::uint16_t>(wparam), shift, systemKey);
+  const bool consumed = sink_->KeyDown(static_cast<std::uint16_t>(wparam), shift);
   // An unconsumed key gets the system's handling: Alt+F4 becomes SC_CLOSE.
   return consumed ? 0 : DefWindowProcA(window_, message, wparam, lparam);
 }
