@@ -4,8 +4,8 @@
 //   - one repaint of the screen area (and of the whole window, for scale);
 //   - the shake on a fake clock: the overhead of one jolt beyond its wait,
 //     and what nesting costs.
-// Counters report what each step invalidated and painted, so waste shows up
-// as pixels as well as time.
+// Counters report what each step invalidated (the test widget set's record of
+// every InvalidateArea) and painted, so waste shows up as pixels as well as time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,20 +23,13 @@
 
 namespace {
 
-// Records what the form asks to be repainted.
-class TBenchWidgetSet : public TTestWidgetSet {
- public:
-  using TTestWidgetSet::TTestWidgetSet;
-  long Invalidations = 0;
-  long long InvalidatedPixels = 0;
-  void InvalidateArea(TWindowHandle window, const TRect& area) override {
-    ++Invalidations;
-    InvalidatedPixels += static_cast<long long>(area.Width()) * area.Height();
-    TTestWidgetSet::InvalidateArea(window, area);
-  }
-};
+TTestWidgetSet& Ws() { return TTestWidgetSet::Get(); }
 
-TBenchWidgetSet& Ws() { return static_cast<TBenchWidgetSet&>(WidgetSet()); }
+long long Pixels(const std::vector<TRect>& areas) {
+  long long pixels = 0;
+  for (const TRect& r : areas) pixels += static_cast<long long>(r.Width()) * r.Height();
+  return pixels;
+}
 
 // Counts the paint events of the window and the pixels they cover.
 class TPaintCounter : public QObject {
@@ -67,8 +60,7 @@ class TWindowScope {
     ZorvantaWindow->SetTop(200);
     Pump();
     Ws().Moves.clear();
-    Ws().Invalidations = 0;
-    Ws().InvalidatedPixels = 0;
+    Ws().Invalidated.clear();
     paints.Paints = 0;
     paints.PaintedPixels = 0;
   }
@@ -97,8 +89,8 @@ void BM_ArrowKey(benchmark::State& state) {
     SendKeyDown(*ZorvantaWindow, right ? VK_RIGHT : VK_LEFT);
     right = !right;
   }
-  PerIteration(state, "invalidations", Ws().Invalidations);
-  PerIteration(state, "invalidated_px", static_cast<double>(Ws().InvalidatedPixels));
+  PerIteration(state, "invalidations", static_cast<double>(Ws().Invalidated.size()));
+  PerIteration(state, "invalidated_px", static_cast<double>(Pixels(Ws().Invalidated)));
   Pump();
 }
 BENCHMARK(BM_ArrowKey);
@@ -219,7 +211,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
   benchmark::Initialize(&argc, argv);
-  SetWidgetSet(std::make_unique<TBenchWidgetSet>(argc, argv));
+  SetWidgetSet(std::make_unique<TTestWidgetSet>(argc, argv));
   CreateApplicationObjects();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -31,6 +31,12 @@ void TControl::Invalidate() {
   if (parent_ && Visible) parent_->InvalidateRect(bounds_);
 }
 
+void TControl::InvalidateArea(const TRect& area) {
+  const TRect onForm = Intersection({area.Left + Left(), area.Top + Top(), area.Right + Left(), area.Bottom + Top()},
+                                    bounds_);
+  if (parent_ && Visible && !onForm.IsEmpty()) parent_->InvalidateRect(onForm);
+}
+
 TPoint TControl::ClientToScreen(TPoint point) const {
   if (!parent_) return {Left() + point.X, Top() + point.Y};
   return WidgetSet().ClientToScreen(parent_->Handle(), {Left() + point.X, Top() + point.Y});
@@ -58,7 +64,7 @@ void TControl::SetProperty(const std::string& name, const TValue& value, TProper
 }
 
 TImage::TImage(TComponent* owner) : TControl(owner) {
-  Picture.OnChange = [this] { PictureChanged(); };
+  Picture.OnChange = [this](const TRect& area) { PictureChanged(area); };
 }
 
 TCanvas* TImage::Canvas() {
@@ -69,10 +75,10 @@ TCanvas* TImage::Canvas() {
   return Picture.Bitmap().Canvas();
 }
 
-void TImage::PictureChanged() {
+void TImage::PictureChanged(const TRect& area) {
   if (AutoSize && Picture.HasBitmap() && !Picture.Bitmap().Empty())
     SetBounds(Left(), Top(), Picture.Bitmap().Width(), Picture.Bitmap().Height());
-  Invalidate();
+  InvalidateArea(area);
 }
 
 void TImage::Paint(TPaintDevice& device) {

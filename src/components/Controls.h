@@ -31,6 +31,8 @@ class TControl : public TComponent {
   void SetParent(TForm* parent);
   // Marks the control's rectangle on its form for repainting.
   void Invalidate();
+  // Marks a part of the control, in its own coordinates, for repainting.
+  void InvalidateArea(const TRect& area);
   // A point relative to this control, in screen coordinates.
   TPoint ClientToScreen(TPoint point) const;
 
@@ -60,5 +62,7 @@ class TImage : public TControl {
   void SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) override;
 
  private:
-  void PictureChanged();
+  // A change of the picture's pixels in `area` (picture coordinates); the
+  // picture is drawn 1:1 from the control's top-left corner.
+  void PictureChanged(const TRect& area);
 };

@@ -105,7 +105,8 @@ TCursor TForm::CursorAtPos(TPoint point) const {
 }
 
 void TForm::InvalidateRect(const TRect& area) {
-  if (handle_) WidgetSet().InvalidateArea(handle_, area);
+  const TRect inClient = Intersection(area, {0, 0, ClientWidth(), ClientHeight()});
+  if (handle_ && !inClient.IsEmpty()) WidgetSet().InvalidateArea(handle_, inClient);
 }
 
 // ---------------------------------------------------------------- layout

@@ -1,5 +1,6 @@
 #include "Graphics.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Bmp.h"
@@ -47,17 +48,28 @@ int TFont::Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
 // The height for the screen, to the nearest whole pixel, as a character height.
 void TFont::SetSize(int points) { Height = -MulDiv(points, PixelsPerInch, 72); }
 
+TRect LineBounds(TPoint from, TPoint to, int penWidth) {
+  const int reach = (std::max(penWidth, 1) + 1) / 2 + 1;
+  return {std::min(from.X, to.X) - reach, std::min(from.Y, to.Y) - reach, std::max(from.X, to.X) + reach + 1,
+          std::max(from.Y, to.Y) + reach + 1};
+}
+
+void TCanvas::Changed(const TRect& area) {
+  bitmap_.Changed(Intersection(area, {0, 0, bitmap_.Width(), bitmap_.Height()}));
+}
+
 void TCanvas::LineTo(int x, int y) {
   TImageHandle image = bitmap_.HandleForDrawing();
   WidgetSet().ImageLine(image, PenPos, {x, y}, {ColorToRGB(Pen.Color), Pen.Width()});
+  const TPoint from = PenPos;
   PenPos = {x, y};
-  bitmap_.Changed();
+  Changed(LineBounds(from, PenPos, Pen.Width()));
 }
 
 void TCanvas::FillRect(const TRect& area) {
   TImageHandle image = bitmap_.HandleForDrawing();
   WidgetSet().ImageFillRect(image, area, ColorToRGB(Brush.Color));
-  bitmap_.Changed();
+  Changed(area);
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
@@ -65,7 +77,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TSize extent =
       WidgetSet().ImageText(image, x, y, text, Font.Data(), ColorToRGB(Font.Color), ColorToRGB(Brush.Color));
   PenPos = {x + extent.Width, y};
-  bitmap_.Changed();
+  Changed(Bounds(x, y, extent.Width, extent.Height));
 }
 
 TSize TCanvas::TextExtent(const std::string& text) const { return WidgetSet().MeasureText(Font.Data(), text); }
@@ -74,7 +86,7 @@ void TCanvas::Draw(int x, int y, const TBitmap& source) {
   if (source.Empty()) return;
   TImageHandle image = bitmap_.HandleForDrawing();
   WidgetSet().ImageDraw(image, x, y, source.Handle());
-  bitmap_.Changed();
+  Changed(Bounds(x, y, source.Width(), source.Height()));
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
@@ -95,8 +107,13 @@ void TBitmap::SetImage(std::shared_ptr<TBitmapImage> image) {
   height_ = image_ ? image_->Height : height_;
 }
 
+void TBitmap::ChangedWhole(TSize before) {
+  Changed({0, 0, std::max(before.Width, width_), std::max(before.Height, height_)});
+}
+
 void TBitmap::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
+  const TSize before{width_, height_};
   width_ = width;
   height_ = height;
   if (width <= 0 || height <= 0) {
@@ -108,7 +125,7 @@ void TBitmap::SetSize(int width, int height) {
     if (image_) WidgetSet().ImageDraw(image->Handle, 0, 0, image_->Handle);
     image_ = std::move(image);
   }
-  Changed();
+  ChangedWhole(before);
 }
 
 TCanvas* TBitmap::Canvas() {
@@ -118,10 +135,11 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
+  const TSize before{width_, height_};
   image_ = source.image_;
   width_ = source.width_;
   height_ = source.height_;
-  Changed();
+  ChangedWhole(before);
 }
 
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
@@ -131,9 +149,10 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
                               : dib.BitsPerPixel == 8 ? TPixelFormat::pf8bit
                               : dib.BitsPerPixel == 24 ? TPixelFormat::pf24bit
                                                        : TPixelFormat::pf32bit;
+  const TSize before{width_, height_};
   SetImage(std::make_shared<TBitmapImage>(WidgetSet().CreateImageFromDib(dib), dib.Width, dib.Height, format));
   format_ = format;
-  Changed();
+  ChangedWhole(before);
 }
 
 TImageHandle TBitmap::HandleForDrawing() {
@@ -150,8 +169,8 @@ TImageHandle TBitmap::HandleForDrawing() {
 TBitmap& TPicture::Bitmap() {
   if (!bitmap_) {
     bitmap_ = std::make_unique<TBitmap>();
-    bitmap_->OnChange = [this] {
-      if (OnChange) OnChange();
+    bitmap_->OnChange = [this](const TRect& area) {
+      if (OnChange) OnChange(area);
     };
   }
   return *bitmap_;

@@ -58,6 +58,12 @@ void SetFontProperty(TFont& font, const std::string& name, const TValue& value);
 
 class TBitmap;
 
+// The pixels a line from `from` to `to` can touch with a pen of that width:
+// the end points' box widened on every side by half the width, rounded up
+// (the round caps reach that far), and one pixel more for the platforms'
+// own rasterisation of wide pens.
+TRect LineBounds(TPoint from, TPoint to, int penWidth);
+
 // The drawing surface of one bitmap. It keeps the current point itself, so the
 // point survives anything done to the bitmap's image in between.
 class TCanvas {
@@ -83,6 +89,9 @@ class TCanvas {
   TColor Pixel(int x, int y) const;
 
  private:
+  // Tells the bitmap which of its pixels a drawing may have changed.
+  void Changed(const TRect& area);
+
   TBitmap& bitmap_;
 };
 
@@ -131,14 +140,18 @@ class TBitmap {
   bool SharesImageWith(const TBitmap& other) const { return image_ && image_ == other.image_; }
   long ImageShareCount() const { return image_.use_count(); }
 
-  // Raised after every change of size or pixels.
-  std::function<void()> OnChange;
-  void Changed() {
-    if (OnChange) OnChange();
+  // Raised after every change of size or pixels, with the bitmap's rectangle
+  // that changed: what a drawing touched, or the whole picture when the image
+  // was replaced (the larger of the old and the new size).
+  std::function<void(const TRect& area)> OnChange;
+  void Changed(const TRect& area) {
+    if (OnChange) OnChange(area);
   }
 
  private:
   void SetImage(std::shared_ptr<TBitmapImage> image);
+  // Reports the whole picture as changed, from a size of `before`.
+  void ChangedWhole(TSize before);
 
   int width_ = 0;
   int height_ = 0;
@@ -157,7 +170,8 @@ class TPicture {
   // Reads a layout picture block: a length byte, the class name "TBitmap",
   // a 32-bit byte count, then the BMP file image.
   void LoadData(std::span<const std::uint8_t> block);
-  std::function<void()> OnChange;
+  // Passes on the bitmap's change notices with their rectangle.
+  std::function<void(const TRect& area)> OnChange;
 
  private:
   std::unique_ptr<TBitmap> bitmap_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "program/Unit1.h"
+#include "support/Printing.h"
 #include "support/TestInput.h"
 #include "support/TestWidgetSet.h"
 

@@ -15,6 +15,7 @@ void TTestWidgetSet::Reset() {
   Popups.clear();
   ChooseCommand = nullptr;
   FailCreatePopup = false;
+  Invalidated.clear();
   Moves.clear();
   OnMove = nullptr;
   ClipboardImage.reset();
@@ -64,6 +65,11 @@ void TTestWidgetSet::TrackPopup(TMenuHandle, TPoint screenPoint, std::uint32_t) 
   Popups.push_back(screenPoint);
   if (ChooseCommand)
     if (int command = ChooseCommand()) PostMenuCommand(command);
+}
+
+void TTestWidgetSet::InvalidateArea(TWindowHandle window, const TRect& area) {
+  Invalidated.push_back(area);
+  TPlatformWidgetSet::InvalidateArea(window, area);
 }
 
 void TTestWidgetSet::MoveFormWindow(TWindowHandle window, const TRect& bounds, bool repaint) {

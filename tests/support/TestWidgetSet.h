@@ -54,6 +54,10 @@ class TTestWidgetSet : public TPlatformWidgetSet {
   void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
   std::vector<TMenuLine> LastMenuLines;
 
+  // Every area a form asked to be repainted, in client coordinates, in order.
+  std::vector<TRect> Invalidated;
+  void InvalidateArea(TWindowHandle window, const TRect& area) override;
+
   std::vector<TPoint> Moves;  // every MoveFormWindow and SetFormWindowPos, in order
   std::function<void()> OnMove;
   void MoveFormWindow(TWindowHandle window, const TRect& bounds, bool repaint) override;
