@@ -151,7 +151,6 @@ void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
                                                        : TPixelFormat::pf32bit;
   const TSize before{width_, height_};
   SetImage(std::make_shared<TBitmapImage>(WidgetSet().CreateImageFromDib(dib), dib.Width, dib.Height, format));
-  format_ = format;
   ChangedWhole(before);
 }
 

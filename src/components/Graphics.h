@@ -125,7 +125,9 @@ class TBitmap {
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
-  TPixelFormat PixelFormat() const { return format_; }
+  // The format of the image the bitmap holds now: a shared tutorial picture's
+  // own, the device's once the bitmap has its private copy.
+  TPixelFormat PixelFormat() const { return image_ ? image_->Format : TPixelFormat::pfDevice; }
 
   TCanvas* Canvas();
   // Shares the source's image; no pixels are copied.
@@ -155,7 +157,6 @@ class TBitmap {
 
   int width_ = 0;
   int height_ = 0;
-  TPixelFormat format_ = TPixelFormat::pfDevice;
   std::shared_ptr<TBitmapImage> image_;
   std::unique_ptr<TCanvas> canvas_;
 };

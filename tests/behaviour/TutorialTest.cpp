@@ -22,12 +22,13 @@ TEST_F(TutorialTest, ATutorialSharesTheHoldersPictureUntilTheFirstDrawing) {
   const auto holder = HolderPixels(W().ImgDemo1);
   W().Demo11Click(W().Demo11);
   EXPECT_TRUE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
+  EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit) << "the shared picture's own format";
   EXPECT_EQ(SurfacePixels(), holder);
   Press(VK_RIGHT, 5);
   EXPECT_FALSE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
   EXPECT_EQ(HolderPixels(W().ImgDemo1), holder) << "the holder never changes";
   EXPECT_EQ(W().ImgDemo1->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit);
-  EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice) << "the surface keeps its format";
+  EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice) << "its own copy, made for drawing";
 }
 
 TEST_F(TutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
