@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -110,6 +111,8 @@ const HeaderCase kHeaderCases[] = {
     {"ImgDemo1.bmp", 295, 207, 4, 30754, 118, 30636, 2835, 16},
     {"ImgDemo2.bmp", 295, 207, 4, 30754, 118, 30636, 2835, 16},
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.file; }
 
 class Header : public testing::TestWithParam<HeaderCase> {};
 
@@ -213,6 +216,10 @@ const OpeningRows kOpening[] = {
     {259, 259, 53, 347}, {260, 260, 55, 346}, {261, 261, 56, 345}, {262, 262, 58, 344},
 };
 
+void PrintTo(const OpeningRows& r, std::ostream* out) {
+  *out << "rows " << r.top << ".." << r.bottom << ", x " << r.left << ".." << r.right;
+}
+
 class Opening : public testing::TestWithParam<OpeningRows> {};
 
 TEST_P(Opening, IsSilverExactlyAcrossItsRows) {
@@ -263,6 +270,8 @@ const RimCase kRimCases[] = {
     {"right, row 150", 397, 150, -1, 0, false},   {"right, row 40", 397, 40, -1, 0, false},
     {"bottom, column 200", 200, 324, 0, -1, false}, {"bottom, column 320", 320, 324, 0, -1, false},
 };
+
+void PrintTo(const RimCase& c, std::ostream* out) { *out << c.where; }
 
 class Rim : public testing::TestWithParam<RimCase> {};
 
@@ -358,6 +367,8 @@ const LetteringCase kLetteringCases[] = {
     {"Zorvanta", {124, 16, 274, 45}, {128, 21, 268, 41}},
     {"SCREEN", {274, 16, 345, 45}, {280, 28, 326, 35}},
 };
+
+void PrintTo(const LetteringCase& c, std::ostream* out) { *out << c.text; }
 
 class Lettering : public testing::TestWithParam<LetteringCase> {};
 
@@ -501,6 +512,8 @@ const TutorialTable kTutorialTables[] = {
      {0x525352, 0x837778, 0x75817D, 0x8B8779, 0x65778A, 0x8C7E86, 0x798A8E, 0xA4A4A4, 0xC5B5B6, 0xB3C3BC, 0xCFC8B5,
       0xAEBBC6, 0xCFBBC6, 0xB9C7C7, 0xC2C2C2, kWhite}},
 };
+
+void PrintTo(const TutorialTable& t, std::ostream* out) { *out << t.file; }
 
 class TutorialColours : public testing::TestWithParam<TutorialTable> {};
 

@@ -1,5 +1,6 @@
 // The window as start-up leaves it.
 #include <algorithm>
+#include <ostream>
 #include <tuple>
 
 #include "WindowFixture.h"
@@ -88,15 +89,25 @@ TEST_F(StartupTest, ThePicturesKeepTheirLoadedFormats) {
 }
 
 // Centring by the screen size, clamped at 0, at the first showing only.
-class CentringTest : public ::testing::TestWithParam<std::tuple<TSize, TPoint>> {};
+struct TCentringCase {
+  const char* name;
+  TSize screen;
+  TPoint corner;
+};
+
+void PrintTo(const TCentringCase& c, std::ostream* out) {
+  *out << c.screen.Width << " x " << c.screen.Height << " -> (" << c.corner.X << ", " << c.corner.Y << ")";
+}
+
+class CentringTest : public ::testing::TestWithParam<TCentringCase> {};
 
 TEST_P(CentringTest, TheFirstShowingCentresAndClamps) {
   auto& ws = TTestWidgetSet::Get();
   ws.Reset();
-  ws.FakeScreenSize = std::get<0>(GetParam());
+  ws.FakeScreenSize = GetParam().screen;
   Application->CreateForm(ZorvantaWindow);
   ZorvantaWindow->Show();
-  EXPECT_EQ((TPoint{ZorvantaWindow->Left(), ZorvantaWindow->Top()}), std::get<1>(GetParam()));
+  EXPECT_EQ((TPoint{ZorvantaWindow->Left(), ZorvantaWindow->Top()}), GetParam().corner);
   ZorvantaWindow->SetLeft(40);
   ZorvantaWindow->Show(TShowState::Hidden);
   ZorvantaWindow->Show();
@@ -107,12 +118,13 @@ TEST_P(CentringTest, TheFirstShowingCentresAndClamps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,
-                         ::testing::Values(std::tuple{TSize{1024, 768}, TPoint{311, 220}},
-                                           std::tuple{TSize{1920, 1080}, TPoint{759, 376}},
-                                           std::tuple{TSize{1025, 769}, TPoint{312, 220}},
-                                           std::tuple{TSize{300, 200}, TPoint{0, 0}},
-                                           std::tuple{TSize{400, 1000}, TPoint{0, 336}},
-                                           std::tuple{TSize{1000, 327}, TPoint{299, 0}}));
+                         ::testing::Values(TCentringCase{"xga", {1024, 768}, {311, 220}},
+                                           TCentringCase{"full_hd", {1920, 1080}, {759, 376}},
+                                           TCentringCase{"odd_sizes_round_down", {1025, 769}, {312, 220}},
+                                           TCentringCase{"smaller_than_the_window", {300, 200}, {0, 0}},
+                                           TCentringCase{"narrower", {400, 1000}, {0, 336}},
+                                           TCentringCase{"lower", {1000, 327}, {299, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Layout scaling: a screen whose window font measures other than 13 pixels
 // spreads the components by N / 13; the pictures keep their own size.

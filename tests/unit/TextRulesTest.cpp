@@ -2,15 +2,20 @@
 // and the rounding of layout arithmetic.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "components/Forms.h"
 #include "components/Menus.h"
 #include "components/SysUtils.h"
 
 struct TitleCase {
+  const char* name;
   const char* path;
   char separator;
   const char* title;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* out) { *out << c.path << " -> \"" << c.title << "\""; }
 
 class TitleRuleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -20,15 +25,18 @@ TEST_P(TitleRuleTest, FollowsTheExecutablesName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TitleRuleTest,
-    ::testing::Values(TitleCase{"C:\\Games\\ZORVANTA.EXE", '\\', "Zorvanta"},
-                      TitleCase{"C:\\toys\\my.toy.exe", '\\', "my"},
-                      TitleCase{"/usr/bin/Zorvanta", '/', "Zorvanta"},
-                      TitleCase{"/opt/ZORVANTA", '/', "Zorvanta"},
-                      TitleCase{"/home/u/zorVANTA.bin", '/', "zorvanta"},
-                      TitleCase{"/home/u.v/Toy", '/', "Toy"},           // a full stop in a folder plays no part
-                      TitleCase{"C:\\a/b\\C.d", '\\', "C"},             // only the platform's separator counts
-                      TitleCase{"/x/.hidden", '/', ""},
-                      TitleCase{"Zorvanta", '/', "Zorvanta"}));
+    ::testing::Values(TitleCase{"capitals", "C:\\Games\\ZORVANTA.EXE", '\\', "Zorvanta"},
+                      TitleCase{"cut_at_the_first_full_stop", "C:\\toys\\my.toy.exe", '\\', "my"},
+                      TitleCase{"no_extension", "/usr/bin/Zorvanta", '/', "Zorvanta"},
+                      TitleCase{"capitals_without_extension", "/opt/ZORVANTA", '/', "Zorvanta"},
+                      TitleCase{"the_first_character_unchanged", "/home/u/zorVANTA.bin", '/', "zorvanta"},
+                      // A full stop in a folder plays no part.
+                      TitleCase{"full_stop_in_a_folder", "/home/u.v/Toy", '/', "Toy"},
+                      // Only the platform's separator counts.
+                      TitleCase{"only_the_platforms_separator", "C:\\a/b\\C.d", '\\', "C"},
+                      TitleCase{"hidden_file", "/x/.hidden", '/', ""},
+                      TitleCase{"bare_name", "Zorvanta", '/', "Zorvanta"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBoxTextTest, AppendsAFullStopOnlyAfterCharactersThatSortAfterIt) {
   EXPECT_EQ(ErrorBoxText("Out of system resources"), "Out of system resources.");
