@@ -86,7 +86,7 @@ void BM_ArrowKey(benchmark::State& state) {
   TWindowScope window;
   bool right = true;
   for (auto _ : state) {
-    SendKeyDown(*ZorvantaWindow, right ? VK_RIGHT : VK_LEFT);
+    SendKeyDown(*ZorvantaWindow, right ? TVirtualKey::Right : TVirtualKey::Left);
     right = !right;
   }
   PerIteration(state, "invalidations", static_cast<double>(Ws().Invalidated.size()));
@@ -100,7 +100,7 @@ void BM_ArrowKeyAndPaint(benchmark::State& state) {
   TWindowScope window;
   bool right = true;
   for (auto _ : state) {
-    SendKeyDown(*ZorvantaWindow, right ? VK_RIGHT : VK_LEFT);
+    SendKeyDown(*ZorvantaWindow, right ? TVirtualKey::Right : TVirtualKey::Left);
     right = !right;
     QApplication::processEvents();
   }

@@ -37,7 +37,8 @@ void BuildOnce(int measuredTextHeight) {
       FuzzCheck(window != nullptr && app.MainForm() == window, "a window built without error is the main form");
       // Built: the creation handler has run; draw a few segments, show a
       // tutorial picture and copy the window.
-      std::uint16_t keys[] = {VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP};
+      std::uint16_t keys[] = {KeyCode(TVirtualKey::Right), KeyCode(TVirtualKey::Down), KeyCode(TVirtualKey::Left),
+                              KeyCode(TVirtualKey::Up)};
       for (std::uint16_t& key : keys) window->FormKeyDown(window, key, 0);
       window->Demo11Click(window);
       window->FormKeyDown(window, keys[0], 0);

@@ -1,7 +1,6 @@
 #include "Forms.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 
 #include "Keys.h"
@@ -10,10 +9,6 @@
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
-
-int MulDiv(int number, int numerator, int denominator) {
-  return static_cast<int>(std::llround(static_cast<double>(number) * numerator / denominator));
-}
 
 std::string LayoutResourceName(const std::string& className) {
   std::string name = className;
@@ -79,7 +74,7 @@ void TForm::Close() {
 }
 
 std::intptr_t TForm::Perform(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-  if (message == LM_SYSCOMMAND && (wparam & 0xFFF0) == SC_MINIMIZE && Application &&
+  if (message == WindowMessage::SysCommand && SystemCommand::Of(wparam) == SystemCommand::Minimize && Application &&
       Application->MainForm() == this) {
     Application->Minimize();
     return 0;
@@ -188,10 +183,10 @@ void TForm::SetProperty(const std::string& name, const TValue& value, TPropertyC
 void TForm::ApplyLayoutScaling(int screenPixelsPerInch) {
   if (!Scaled) return;
   if (screenPixelsPerInch != DesignPixelsPerInch)
-    Font.Height = MulDiv(Font.Height, screenPixelsPerInch, DesignPixelsPerInch);
+    Font.Height = ScaleRounded(Font.Height, screenPixelsPerInch, DesignPixelsPerInch);
   const int measured = WidgetSet().MeasureText(Font.Data(), "0").Height;
   if (measured == DesignTextHeight || DesignTextHeight <= 0) return;
-  auto scale = [&](int v) { return MulDiv(v, measured, DesignTextHeight); };
+  auto scale = [&](int v) { return ScaleRounded(v, measured, DesignTextHeight); };
   for (TControl* c : controls_) {
     const TRect r = c->BoundsRect();
     const int left = scale(r.Left), top = scale(r.Top);
@@ -206,10 +201,10 @@ void TForm::DoCreate() {
 
 // ---------------------------------------------------------------- window events
 
-bool TForm::KeyDown(std::uint16_t key, TShiftState shift) {
+bool TForm::KeyDown(TVirtualKey key, TShiftState shift) {
   // Dialog navigation takes Tab and Shift+Tab; there is nothing to focus.
-  if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) return true;
-  std::uint16_t code = key;
+  if (key == TVirtualKey::Tab && !(shift & (ssCtrl | ssAlt))) return true;
+  std::uint16_t code = KeyCode(key);
   if (OnKeyDown) Application->Guarded([&] { OnKeyDown(this, code, shift); });
   return code == 0;
 }

@@ -87,7 +87,7 @@ class TForm : public TComponent, private TWindowSink, private TPropertyContext {
   void DeliverMouse(TControl* target, const TMouseMessage& message);
 
   // TWindowSink
-  bool KeyDown(std::uint16_t key, TShiftState shift) override;
+  bool KeyDown(TVirtualKey key, TShiftState shift) override;
   void Mouse(const TMouseMessage& message) override;
   void Paint(TPaintDevice& device, const TRect& dirty) override;
   void BoundsChanged(const TRect& bounds) override;
@@ -187,5 +187,3 @@ void DestroyApplicationObjects();
 
 // The resource that holds the layout of a form class: its name in capitals.
 std::string LayoutResourceName(const std::string& className);
-// Integer scaling rounded to the nearest, halves away from zero.
-int MulDiv(int number, int numerator, int denominator);

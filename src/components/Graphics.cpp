@@ -43,10 +43,10 @@ void SetFontProperty(TFont& font, const std::string& name, const TValue& value) 
 
 TFont::TFont() : Height(-11), PixelsPerInch(Screen ? Screen->PixelsPerInch() : 96) {}
 
-int TFont::Size() const { return -MulDiv(Height, 72, PixelsPerInch); }
+int TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch); }
 
 // The height for the screen, to the nearest whole pixel, as a character height.
-void TFont::SetSize(int points) { Height = -MulDiv(points, PixelsPerInch, 72); }
+void TFont::SetSize(int points) { Height = -ScaleRounded(points, PixelsPerInch, 72); }
 
 TRect LineBounds(TPoint from, TPoint to, int penWidth) {
   const int reach = (std::max(penWidth, 1) + 1) / 2 + 1;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "Keys.h"
 #include "Messages.h"
 #include "SysUtils.h"
 
@@ -15,15 +16,17 @@ int NextCommand() {
   return next++;
 }
 
-std::string KeyName(std::uint8_t key) {
-  if (key >= 112 && key <= 135) return "F" + std::to_string(key - 111);
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return std::string(1, static_cast<char>(key));
+std::string KeyName(TVirtualKey key) {
+  if (key >= TVirtualKey::F1 && key <= TVirtualKey::F24)
+    return "F" + std::to_string(key - TVirtualKey::F1 + 1);
+  const int code = KeyCode(key);
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return std::string(1, static_cast<char>(code));
   return "";
 }
 }  // namespace
 
 std::string ShortCutToText(TShortCut shortCut) {
-  const std::string key = KeyName(static_cast<std::uint8_t>(shortCut & 0xFF));
+  const std::string key = KeyName(static_cast<TVirtualKey>(shortCut & 0xFF));
   if (key.empty()) return "";
   std::string text;
   if (shortCut & scShift) text += "Shift+";
@@ -86,5 +89,5 @@ void TPopupMenu::Popup(int x, int y) {
     handle_ = WidgetSet().CreatePopup(lines);
     if (!handle_) throw EOutOfResources();
   }
-  WidgetSet().TrackPopup(handle_, {x, y}, TPM_RIGHTBUTTON | TPM_LEFTALIGN);
+  WidgetSet().TrackPopup(handle_, {x, y}, PopupFlag::RightButton | PopupFlag::LeftAlign);
 }

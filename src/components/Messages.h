@@ -1,21 +1,32 @@
-// Window messages and system commands the components send, numbered as the
-// Windows platform numbers them so a widget set can pass them straight on.
+// Window messages, system commands and popup flags the components send,
+// numbered as the Windows platform numbers them so a widget set can pass them
+// straight on. The names are our own, so this header goes with any platform
+// header, before or after it.
 #pragma once
 
 #include <cstdint>
 
-constexpr std::uint32_t LM_SYSCOMMAND = 0x0112;
+namespace WindowMessage {
+constexpr std::uint32_t SysCommand = 0x0112;
+}  // namespace WindowMessage
 
-constexpr std::uintptr_t SC_SIZE = 0xF000;
-constexpr std::uintptr_t SC_MOVE = 0xF010;
-constexpr std::uintptr_t SC_MINIMIZE = 0xF020;
-constexpr std::uintptr_t SC_MAXIMIZE = 0xF030;
-constexpr std::uintptr_t SC_CLOSE = 0xF060;
-constexpr std::uintptr_t SC_RESTORE = 0xF120;
+// The command of a system-command message (its parameter, with the low four
+// bits masked off).
+namespace SystemCommand {
+constexpr std::uintptr_t Size = 0xF000;
+constexpr std::uintptr_t Move = 0xF010;
+constexpr std::uintptr_t Minimize = 0xF020;
+constexpr std::uintptr_t Maximize = 0xF030;
+constexpr std::uintptr_t Close = 0xF060;
+constexpr std::uintptr_t Restore = 0xF120;
 // The move command with the caption hit-test code in its low four bits: what
 // a press on a title bar produces.
-constexpr std::uintptr_t SC_DRAGMOVE = SC_MOVE | 2;
+constexpr std::uintptr_t DragMove = Move | 2;
 
-// Popup menu flags.
-constexpr std::uint32_t TPM_LEFTALIGN = 0x0000;
-constexpr std::uint32_t TPM_RIGHTBUTTON = 0x0002;
+constexpr std::uintptr_t Of(std::uintptr_t parameter) { return parameter & 0xFFF0; }
+}  // namespace SystemCommand
+
+namespace PopupFlag {
+constexpr std::uint32_t LeftAlign = 0x0000;
+constexpr std::uint32_t RightButton = 0x0002;  // either button chooses
+}  // namespace PopupFlag

@@ -1,10 +1,15 @@
 #include "SysUtils.h"
 
 #include <cctype>
+#include <cmath>
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
   return message;
+}
+
+int ScaleRounded(int number, int numerator, int denominator) {
+  return static_cast<int>(std::llround(static_cast<double>(number) * numerator / denominator));
 }
 
 std::string ApplicationTitleFromPath(const std::string& path, char separator) {

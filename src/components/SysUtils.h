@@ -35,6 +35,10 @@ class EInvalidGraphic : public Exception {
 // when its last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
+// number * numerator / denominator, rounded to the nearest with halves away
+// from zero: the layout's scaling arithmetic.
+int ScaleRounded(int number, int numerator, int denominator);
+
 // The application title from the executable's path: what follows the last
 // separator, cut at the first full stop, every character after the first in
 // lower case.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Keys.h"
 #include "Types.h"
 
 // Opaque native handles. A widget set casts its own objects to and from these.
@@ -72,7 +73,7 @@ class TWindowSink {
   virtual ~TWindowSink() = default;
   // Returns true when the key was consumed; otherwise the platform's own handling
   // of the key follows (Alt+F4 becomes a close request).
-  virtual bool KeyDown(std::uint16_t key, TShiftState shift) = 0;
+  virtual bool KeyDown(TVirtualKey key, TShiftState shift) = 0;
   virtual void Mouse(const TMouseMessage& message) = 0;
   virtual void Paint(TPaintDevice& device, const TRect& dirty) = 0;
   // The window's outer rectangle changed (move or resize), in screen coordinates.

@@ -33,7 +33,7 @@ TZorvantaWindow::TZorvantaWindow(TComponent* owner) : TForm(owner, Published()) 
 void TZorvantaWindow::Panel1MouseDown(TObject*, TMouseButton, TShiftState, int, int) {
   // A press on the frame moves the window as a press on a title bar would.
   ReleaseCapture();
-  Perform(LM_SYSCOMMAND, SC_DRAGMOVE, 0);
+  Perform(WindowMessage::SysCommand, SystemCommand::DragMove, 0);
 }
 
 void TZorvantaWindow::FormCreate(TObject*) {
@@ -81,12 +81,12 @@ void TZorvantaWindow::Clear1Click(TObject*) {
 }
 
 void TZorvantaWindow::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState) {
-  if (Key == VK_F1) Help1Click(this);
-  switch (Key) {
-    case VK_LEFT: --PenX; break;
-    case VK_UP: --PenY; break;
-    case VK_RIGHT: ++PenX; break;
-    case VK_DOWN: ++PenY; break;
+  if (static_cast<TVirtualKey>(Key) == TVirtualKey::F1) Help1Click(this);
+  switch (static_cast<TVirtualKey>(Key)) {
+    case TVirtualKey::Left: --PenX; break;
+    case TVirtualKey::Up: --PenY; break;
+    case TVirtualKey::Right: ++PenX; break;
+    case TVirtualKey::Down: ++PenY; break;
     default: return;
   }
   Img->Canvas()->LineTo(PenX, PenY);

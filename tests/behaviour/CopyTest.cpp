@@ -20,8 +20,8 @@ void ExpectPictureAt(const TRecordedImage& composite, TImage* image, TRect skip 
 }  // namespace
 
 TEST_F(CopyTest, TheClipboardGetsTheWholeWindowWithABlackBorder) {
-  Press(VK_RIGHT, 30);
-  Press(VK_UP, 12);
+  Press(TVirtualKey::Right, 30);
+  Press(TVirtualKey::Up, 12);
   W().Copy1Click(W().Copy1);
   ASSERT_TRUE(Ws().ClipboardImage);
   const TRecordedImage& c = *Ws().ClipboardImage;

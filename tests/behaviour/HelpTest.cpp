@@ -30,7 +30,7 @@ class HelpTest : public WindowTest {
 }  // namespace
 
 TEST_F(HelpTest, WritesTheTwoCluesAtTheirPlacesInTheCanvasFontAtTwelvePoints) {
-  Press(VK_RIGHT, 10);
+  Press(TVirtualKey::Right, 10);
   W().Help1Click(W().Help1);
   EXPECT_EQ(W().Img->Canvas()->Font.Height, -16) << "12 points at 96 pixels per inch";
   EXPECT_TRUE(HasClues());
@@ -46,14 +46,14 @@ TEST_F(HelpTest, WritesTheTwoCluesAtTheirPlacesInTheCanvasFontAtTwelvePoints) {
 }
 
 TEST_F(HelpTest, LeavesThePenAtTheCentreAndTheNextLineDrawsFromThere) {
-  Press(VK_LEFT, 30);
+  Press(TVirtualKey::Left, 30);
   W().Help1Click(W().Help1);
   EXPECT_EQ(Pen(), (TPoint{147, 103}));
   EXPECT_EQ(W().Img->Canvas()->PenPos, (TPoint{147, 103}));
   EXPECT_EQ(W().Img->Canvas()->Pen.Color, clGray);
   EXPECT_EQ(W().Img->Canvas()->Pen.Width(), 2);
   EXPECT_EQ(W().Img->Canvas()->Brush.Color, clGray);
-  Press(VK_RIGHT);
+  Press(TVirtualKey::Right);
   EXPECT_EQ(Surface(148, 103), clGray);
   EXPECT_TRUE(HasClues()) << "the clues stay";
 }
@@ -62,7 +62,7 @@ TEST_F(HelpTest, F1RunsHelpWithAnyModifiers) {
   for (TShiftState shift : {TShiftState(0), ssShift, ssCtrl, ssAlt}) {
     W().ClearDrawing();
     Ws().Moves.clear();
-    Press(VK_F1, 1, shift);
+    Press(TVirtualKey::F1, 1, shift);
     EXPECT_EQ(Ws().Moves.size(), 53u) << "shift " << shift << ": the shake ran";
     EXPECT_TRUE(HasClues()) << "shift " << shift;
   }
@@ -103,10 +103,10 @@ TEST_F(HelpTest, F1DuringAHelpWritesTheCluesTwiceAndTheyStay) {
   const std::uint32_t when = Ws().Now + 40;
   int cluesDuring = 0;
   Ws().OnTick = [&, when](std::uint32_t now) {
-    if (now == when) SendKeyDown(W(), VK_F1);
+    if (now == when) SendKeyDown(W(), TVirtualKey::F1);
     if (W().ShakeDepthForTest() == 1 && now > when && HasClues()) ++cluesDuring;
   };
-  Press(VK_DOWN, 5);
+  Press(TVirtualKey::Down, 5);
   W().Help1Click(W().Help1);
   EXPECT_GT(cluesDuring, 0) << "the inner Help wrote them during the outer shake";
   EXPECT_TRUE(HasClues());

@@ -50,7 +50,7 @@ TEST_F(MouseTest, EachButtonFollowsTheHitRule) {
       Ws().Popups.clear();
       SendMouseDown(W(), button, hit.point);
       SendMouseUp(W(), button, hit.point);
-      const bool drag = Ws().SystemCommands == std::vector<std::uintptr_t>{SC_DRAGMOVE};
+      const bool drag = Ws().SystemCommands == std::vector<std::uintptr_t>{SystemCommand::DragMove};
       EXPECT_EQ(drag, hit.outcome == TOutcome::Drag);
       EXPECT_EQ(Ws().Popups.size(), hit.outcome == TOutcome::Menu ? 1u : 0u);
     }
@@ -93,7 +93,7 @@ TEST_F(MouseTest, TheSecondPressOfADoubleClickDragsAgain) {
   SendMouseUp(W(), TMouseButton::mbLeft, {20, 150});
   SendMouseDown(W(), TMouseButton::mbLeft, {20, 150}, /*doubleClick=*/true);
   SendMouseUp(W(), TMouseButton::mbLeft, {20, 150});
-  EXPECT_EQ(Ws().SystemCommands, (std::vector<std::uintptr_t>{SC_DRAGMOVE, SC_DRAGMOVE}));
+  EXPECT_EQ(Ws().SystemCommands, (std::vector<std::uintptr_t>{SystemCommand::DragMove, SystemCommand::DragMove}));
   // A double-click on the button opens the menu on each release.
   SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
   SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});

@@ -33,21 +33,21 @@ struct TRepaintCase {
 
 void PrintTo(const TRepaintCase& c, std::ostream* out) { *out << c.name; }
 
-void Press(std::uint16_t key, int times = 1) { WindowTest::Press(key, times); }
+void Press(TVirtualKey key, int times = 1) { WindowTest::Press(key, times); }
 
 const TRepaintCase kRepaintCases[] = {
-    {"a_segment_to_the_right", [] {}, [] { Press(VK_RIGHT); },
+    {"a_segment_to_the_right", [] {}, [] { Press(TVirtualKey::Right); },
      [] { return std::vector{OnWindow(LineBounds({147, 103}, {148, 103}, 2))}; }},
-    {"a_segment_up", [] { Press(VK_LEFT, 20); }, [] { Press(VK_UP); },
+    {"a_segment_up", [] { Press(TVirtualKey::Left, 20); }, [] { Press(TVirtualKey::Up); },
      [] { return std::vector{OnWindow(LineBounds({127, 103}, {127, 102}, 2))}; }},
-    {"a_segment_over_the_left_edge_is_clipped", [] { Press(VK_LEFT, 147); },
-     [] { Press(VK_LEFT); },
+    {"a_segment_over_the_left_edge_is_clipped", [] { Press(TVirtualKey::Left, 147); },
+     [] { Press(TVirtualKey::Left); },
      [] { return std::vector{OnWindow(LineBounds({0, 103}, {-1, 103}, 2))}; }},
-    {"a_segment_far_outside_marks_nothing", [] { Press(VK_LEFT, 160); }, [] { Press(VK_LEFT); },
+    {"a_segment_far_outside_marks_nothing", [] { Press(TVirtualKey::Left, 160); }, [] { Press(TVirtualKey::Left); },
      [] { return std::vector<TRect>{}; }},
-    {"a_clear", [] { Press(VK_DOWN, 30); }, [] { WindowTest::W().ClearDrawing(); },
+    {"a_clear", [] { Press(TVirtualKey::Down, 30); }, [] { WindowTest::W().ClearDrawing(); },
      [] { return std::vector{WholeScreenArea()}; }},
-    {"the_clues", [] { Press(VK_DOWN, 30); },
+    {"the_clues", [] { Press(TVirtualKey::Down, 30); },
      [] { WindowTest::W().Help1Click(WindowTest::W().Help1); },
      [] {
        return std::vector{WholeScreenArea(), TextCell(5, 5, "Clues..."), TextCell(5, 35, "Arrow Keys...")};
@@ -58,8 +58,8 @@ const TRepaintCase kRepaintCases[] = {
      [] { WindowTest::W().Demo21Click(WindowTest::W().Demo21); },
      [] { return std::vector{WholeScreenArea()}; }},
     {"a_segment_on_a_tutorial", [] { WindowTest::W().Demo21Click(WindowTest::W().Demo21); },
-     [] { Press(VK_DOWN); }, [] { return std::vector{OnWindow(LineBounds({147, 103}, {147, 104}, 2))}; }},
-    {"a_copy_marks_nothing", [] { Press(VK_RIGHT, 5); },
+     [] { Press(TVirtualKey::Down); }, [] { return std::vector{OnWindow(LineBounds({147, 103}, {147, 104}, 2))}; }},
+    {"a_copy_marks_nothing", [] { Press(TVirtualKey::Right, 5); },
      [] { WindowTest::W().Copy1Click(WindowTest::W().Copy1); }, [] { return std::vector<TRect>{}; }},
 };
 

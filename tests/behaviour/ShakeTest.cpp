@@ -57,7 +57,7 @@ TEST_F(ShakeTest, FiftyOneDiagonalJoltsThenTopThenLeftBackToTheStart) {
 }
 
 TEST_F(ShakeTest, TheClearComesAfterTheShake) {
-  Press(VK_RIGHT, 20);
+  Press(TVirtualKey::Right, 20);
   AtTick(100, [] { EXPECT_EQ(Surface(160, 103), clGray) << "the drawing stays during the shake"; });
   W().Clear1Click(W().Clear1);
   EXPECT_EQ(CountSurface(clSilver), 295 * 207);
@@ -83,7 +83,7 @@ TEST_F(ShakeTest, ACoarseCounterEndsEachWaitAtItsNextStep) {
 
 TEST_F(ShakeTest, KeysDrawDuringTheShakeAndTheClearWipesThem) {
   AtTick(50, [] {
-    for (int i = 0; i < 5; ++i) SendKeyDown(W(), VK_DOWN);
+    for (int i = 0; i < 5; ++i) SendKeyDown(W(), TVirtualKey::Down);
     EXPECT_EQ(Pen(), (TPoint{147, 108}));
   });
   W().Clear1Click(W().Clear1);
@@ -149,7 +149,7 @@ TEST_F(ShakeTest, HoldingF1NestsOnlyUpToTheBoundAndEveryShakeRestores) {
     // An auto-repeated F1 arriving in every wait, for a while.
     if (keys < TZorvantaWindow::MaxShakeDepth + 20) {
       ++keys;
-      SendKeyDown(W(), VK_F1);
+      SendKeyDown(W(), TVirtualKey::F1);
     }
   };
   W().Clear1Click(W().Clear1);

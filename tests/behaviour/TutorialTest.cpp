@@ -24,7 +24,7 @@ TEST_F(TutorialTest, ATutorialSharesTheHoldersPictureUntilTheFirstDrawing) {
   EXPECT_TRUE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
   EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit) << "the shared picture's own format";
   EXPECT_EQ(SurfacePixels(), holder);
-  Press(VK_RIGHT, 5);
+  Press(TVirtualKey::Right, 5);
   EXPECT_FALSE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
   EXPECT_EQ(HolderPixels(W().ImgDemo1), holder) << "the holder never changes";
   EXPECT_EQ(W().ImgDemo1->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit);
@@ -35,7 +35,7 @@ TEST_F(TutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
   for (auto* command : {W().Demo11, W().Demo21}) {
     TImage* holder = command == W().Demo11 ? W().ImgDemo1 : W().ImgDemo2;
     Choose(command);
-    Press(VK_UP, 20);
+    Press(TVirtualKey::Up, 20);
     EXPECT_NE(SurfacePixels(), HolderPixels(holder));
     Choose(command);
     EXPECT_EQ(SurfacePixels(), HolderPixels(holder)) << command->Caption;
@@ -44,10 +44,10 @@ TEST_F(TutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
 }
 
 TEST_F(TutorialTest, TheFirstSegmentAfterATutorialStartsAtThePenPoint) {
-  Press(VK_LEFT, 40);  // pen at (107, 103)
+  Press(TVirtualKey::Left, 40);  // pen at (107, 103)
   W().Demo21Click(W().Demo21);
   const auto before = SurfacePixels();
-  Press(VK_DOWN);
+  Press(TVirtualKey::Down);
   int changed = 0, far = 0;
   const auto after = SurfacePixels();
   for (std::size_t i = 0; i < after.size(); ++i)
@@ -65,10 +65,10 @@ TEST_F(TutorialTest, ClearAfterATutorialGivesSilverAndThenAGreyLine) {
   Ws().FakeClock = true;
   for (auto* command : {W().Demo11, W().Demo21}) {
     Choose(command);
-    Press(VK_RIGHT);
+    Press(TVirtualKey::Right);
     W().Clear1Click(W().Clear1);
     EXPECT_EQ(CountSurface(clSilver), 295 * 207) << command->Caption;
-    Press(VK_RIGHT, 10);
+    Press(TVirtualKey::Right, 10);
     EXPECT_EQ(Surface(152, 103), clGray) << command->Caption;
     EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), 295 * 207) << command->Caption;
   }

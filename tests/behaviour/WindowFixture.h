@@ -66,7 +66,7 @@ class WindowTest : public ::testing::Test {
     return pixels;
   }
 
-  static void Press(std::uint16_t key, int times = 1, TShiftState shift = 0) {
+  static void Press(TVirtualKey key, int times = 1, TShiftState shift = 0) {
     for (int i = 0; i < times; ++i) SendKeyDown(W(), key, shift);
   }
 

@@ -3,8 +3,10 @@
 
 #include <ostream>
 
+#include "components/Keys.h"
 #include "components/Types.h"
 
+inline void PrintTo(TVirtualKey key, std::ostream* out) { *out << "key " << KeyCode(key); }
 inline void PrintTo(const TPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
 inline void PrintTo(const TSize& s, std::ostream* out) { *out << s.Width << " x " << s.Height; }
 inline void PrintTo(const TRect& r, std::ostream* out) {

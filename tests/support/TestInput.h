@@ -6,8 +6,9 @@
 #include <string>
 
 #include "components/Forms.h"
+#include "components/Keys.h"
 
-void SendKeyDown(TForm& form, std::uint16_t virtualKey, TShiftState shift = 0);
+void SendKeyDown(TForm& form, TVirtualKey key, TShiftState shift = 0);
 void SendMouseDown(TForm& form, TMouseButton button, TPoint client, bool doubleClick = false);
 void SendMouseUp(TForm& form, TMouseButton button, TPoint client);
 void SendMouseMove(TForm& form, TPoint client);

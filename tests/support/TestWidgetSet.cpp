@@ -48,7 +48,7 @@ void TTestWidgetSet::PostQuitRequest() {
 
 std::intptr_t TTestWidgetSet::DefaultWindowProc(TWindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                                                 std::intptr_t lparam) {
-  if (message == LM_SYSCOMMAND) {
+  if (message == WindowMessage::SysCommand) {
     SystemCommands.push_back(wparam);
     return 0;  // the move loop needs a real pointer; end-to-end tests drive it
   }

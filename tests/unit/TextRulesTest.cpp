@@ -59,14 +59,14 @@ TEST(ShortCutTextTest, NamesFunctionKeysByTheirNumber) {
   EXPECT_EQ(ShortCutToText(scShift | scAlt | 113), "Shift+Alt+F2");
 }
 
-TEST(MulDivTest, RoundsToTheNearestWithHalvesAwayFromZero) {
-  EXPECT_EQ(MulDiv(-11, 120, 96), -14);
-  EXPECT_EQ(MulDiv(401, 16, 13), 494);
-  EXPECT_EQ(MulDiv(328, 16, 13), 404);
-  EXPECT_EQ(MulDiv(53, 16, 13), 65);
-  EXPECT_EQ(MulDiv(3, 1, 2), 2);
-  EXPECT_EQ(MulDiv(-3, 1, 2), -2);
-  EXPECT_EQ(MulDiv(401, 13, 13), 401);
+TEST(ScaleRoundedTest, RoundsToTheNearestWithHalvesAwayFromZero) {
+  EXPECT_EQ(ScaleRounded(-11, 120, 96), -14);
+  EXPECT_EQ(ScaleRounded(401, 16, 13), 494);
+  EXPECT_EQ(ScaleRounded(328, 16, 13), 404);
+  EXPECT_EQ(ScaleRounded(53, 16, 13), 65);
+  EXPECT_EQ(ScaleRounded(3, 1, 2), 2);
+  EXPECT_EQ(ScaleRounded(-3, 1, 2), -2);
+  EXPECT_EQ(ScaleRounded(401, 13, 13), 401);
 }
 
 TEST(LayoutResourceNameTest, IsTheClassNameInCapitals) {

@@ -47,12 +47,12 @@ void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
-  const std::uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
-  if (key == 0) return;
+  const TVirtualKey key = VirtualKeyFromQt(event->key(), event->modifiers());
+  if (key == TVirtualKey::None) return;
   const TShiftState shift = ShiftStateFromQt(event->modifiers(), QGuiApplication::mouseButtons());
   const bool consumed = sink_.KeyDown(key, shift);
   // The platform's handling of an unconsumed key: Alt+F4 asks the window to close.
-  if (!consumed && key == VK_F4 && (shift & ssAlt)) sink_.CloseRequested();
+  if (!consumed && key == TVirtualKey::F4 && (shift & ssAlt)) sink_.CloseRequested();
 }
 
 void TQtFormWindow::SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra) {

@@ -6,45 +6,45 @@
 
 namespace {
 
-const std::unordered_map<int, std::uint16_t>& KeyTable() {
-  static const std::unordered_map<int, std::uint16_t> table = {
-      {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
-      {Qt::Key_Return, VK_RETURN},  {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
-      {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},     {Qt::Key_Pause, VK_PAUSE},
-      {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
-      {Qt::Key_PageUp, VK_PRIOR},   {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
-      {Qt::Key_Home, VK_HOME},      {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
-      {Qt::Key_Right, VK_RIGHT},    {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
-      {Qt::Key_Delete, VK_DELETE},  {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+const std::unordered_map<int, TVirtualKey>& KeyTable() {
+  static const std::unordered_map<int, TVirtualKey> table = {
+      {Qt::Key_Backspace, TVirtualKey::Backspace}, {Qt::Key_Tab, TVirtualKey::Tab},       {Qt::Key_Backtab, TVirtualKey::Tab},
+      {Qt::Key_Return, TVirtualKey::Return},  {Qt::Key_Enter, TVirtualKey::Return},  {Qt::Key_Shift, TVirtualKey::Shift},
+      {Qt::Key_Control, TVirtualKey::Control}, {Qt::Key_Alt, TVirtualKey::Alt},     {Qt::Key_Pause, TVirtualKey::Pause},
+      {Qt::Key_CapsLock, TVirtualKey::CapsLock}, {Qt::Key_Escape, TVirtualKey::Escape}, {Qt::Key_Space, TVirtualKey::Space},
+      {Qt::Key_PageUp, TVirtualKey::PageUp},   {Qt::Key_PageDown, TVirtualKey::PageDown}, {Qt::Key_End, TVirtualKey::End},
+      {Qt::Key_Home, TVirtualKey::Home},      {Qt::Key_Left, TVirtualKey::Left},     {Qt::Key_Up, TVirtualKey::Up},
+      {Qt::Key_Right, TVirtualKey::Right},    {Qt::Key_Down, TVirtualKey::Down},     {Qt::Key_Insert, TVirtualKey::Insert},
+      {Qt::Key_Delete, TVirtualKey::Delete},  {Qt::Key_NumLock, TVirtualKey::NumLock}, {Qt::Key_ScrollLock, TVirtualKey::ScrollLock},
   };
   return table;
 }
 
 // Keypad keys that Qt reports with the keypad modifier.
-std::uint16_t KeypadKey(int qtKey) {
-  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<std::uint16_t>(VK_NUMPAD0 + (qtKey - Qt::Key_0));
+TVirtualKey KeypadKey(int qtKey) {
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return TVirtualKey::Numpad0 + (qtKey - Qt::Key_0);
   switch (qtKey) {
-    case Qt::Key_Asterisk: return VK_MULTIPLY;
-    case Qt::Key_Plus: return VK_ADD;
-    case Qt::Key_Minus: return VK_SUBTRACT;
+    case Qt::Key_Asterisk: return TVirtualKey::Multiply;
+    case Qt::Key_Plus: return TVirtualKey::Add;
+    case Qt::Key_Minus: return TVirtualKey::Subtract;
     case Qt::Key_Period:
-    case Qt::Key_Comma: return VK_DECIMAL;
-    case Qt::Key_Slash: return VK_DIVIDE;
-    default: return 0;
+    case Qt::Key_Comma: return TVirtualKey::Decimal;
+    case Qt::Key_Slash: return TVirtualKey::Divide;
+    default: return TVirtualKey::None;
   }
 }
 
 }  // namespace
 
-std::uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
+TVirtualKey VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::KeypadModifier)
-    if (std::uint16_t key = KeypadKey(qtKey)) return key;
-  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return static_cast<std::uint16_t>(VK_F1 + (qtKey - Qt::Key_F1));
+    if (const TVirtualKey key = KeypadKey(qtKey); key != TVirtualKey::None) return key;
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return TVirtualKey::F1 + (qtKey - Qt::Key_F1);
   if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-    return static_cast<std::uint16_t>(qtKey);  // Qt's codes for these are their ASCII codes
+    return static_cast<TVirtualKey>(qtKey);  // Qt's codes for these are their ASCII codes
   const auto& table = KeyTable();
   const auto it = table.find(qtKey);
-  return it == table.end() ? 0 : it->second;
+  return it == table.end() ? TVirtualKey::None : it->second;
 }
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {

@@ -4,8 +4,9 @@
 #include <Qt>
 #include <cstdint>
 
+#include "components/Keys.h"
 #include "components/Types.h"
 
-// The virtual-key code of a Qt key, or 0 for a key without one.
-std::uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
+// The virtual key of a Qt key, or None for a key without one.
+TVirtualKey VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers);
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);

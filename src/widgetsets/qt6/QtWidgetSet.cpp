@@ -225,13 +225,13 @@ void TQtWidgetSet::ReleaseMouseCapture() {
 
 std::intptr_t TQtWidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint32_t message, std::uintptr_t wparam,
                                               std::intptr_t) {
-  if (message != LM_SYSCOMMAND) return 0;
+  if (message != WindowMessage::SysCommand) return 0;
   TQtFormWindow* window = Window(handle);
-  switch (wparam & 0xFFF0) {
-    case SC_MOVE: window->RunMoveLoop(); break;
-    case SC_MINIMIZE: window->showMinimized(); break;
-    case SC_RESTORE: window->showNormal(); break;
-    case SC_CLOSE: window->Sink().CloseRequested(); break;
+  switch (SystemCommand::Of(wparam)) {
+    case SystemCommand::Move: window->RunMoveLoop(); break;
+    case SystemCommand::Minimize: window->showMinimized(); break;
+    case SystemCommand::Restore: window->showNormal(); break;
+    case SystemCommand::Close: window->Sink().CloseRequested(); break;
     default: break;
   }
   return 0;

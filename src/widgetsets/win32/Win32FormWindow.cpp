@@ -2,6 +2,20 @@
 
 #include <windowsx.h>
 
+#include "components/Keys.h"
+
+// Key messages carry the platform's virtual-key codes, which are the
+// components' own: they pass straight on.
+static_assert(KeyCode(TVirtualKey::Tab) == VK_TAB && KeyCode(TVirtualKey::Return) == VK_RETURN);
+static_assert(KeyCode(TVirtualKey::Shift) == VK_SHIFT && KeyCode(TVirtualKey::Control) == VK_CONTROL &&
+              KeyCode(TVirtualKey::Alt) == VK_MENU);
+static_assert(KeyCode(TVirtualKey::Escape) == VK_ESCAPE && KeyCode(TVirtualKey::Space) == VK_SPACE &&
+              KeyCode(TVirtualKey::Home) == VK_HOME);
+static_assert(KeyCode(TVirtualKey::Left) == VK_LEFT && KeyCode(TVirtualKey::Up) == VK_UP &&
+              KeyCode(TVirtualKey::Right) == VK_RIGHT && KeyCode(TVirtualKey::Down) == VK_DOWN);
+static_assert(KeyCode(TVirtualKey::Numpad0) == VK_NUMPAD0 && KeyCode(TVirtualKey::F1) == VK_F1 &&
+              KeyCode(TVirtualKey::F4) == VK_F4 && KeyCode(TVirtualKey::F24) == VK_F24);
+
 namespace {
 
 constexpr char kFormClass[] = "ZorvantaForm";
@@ -133,7 +147,7 @@ LRESULT TWin32FormWindow::OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam) 
   const bool systemKey = message == WM_SYSKEYDOWN;
   TShiftState shift = KeyboardShiftState();
   if (systemKey && (HIWORD(lparam) & KF_ALTDOWN)) shift |= ssAlt;
-  const bool consumed = sink_->KeyDown(static_cast<std::uint16_t>(wparam), shift);
+  const bool consumed = sink_->KeyDown(static_cast<TVirtualKey>(wparam), shift);
   // An unconsumed key gets the system's handling: Alt+F4 becomes SC_CLOSE.
   return consumed ? 0 : DefWindowProcA(window_, message, wparam, lparam);
 }

@@ -8,6 +8,15 @@
 
 #include "Win32FormWindow.h"
 #include "Win32Image.h"
+#include "components/Messages.h"
+
+// The components' messages, system commands and popup flags are the
+// platform's own numbers: they pass straight on.
+static_assert(WindowMessage::SysCommand == WM_SYSCOMMAND);
+static_assert(SystemCommand::Size == SC_SIZE && SystemCommand::Move == SC_MOVE &&
+              SystemCommand::Minimize == SC_MINIMIZE && SystemCommand::Maximize == SC_MAXIMIZE &&
+              SystemCommand::Close == SC_CLOSE && SystemCommand::Restore == SC_RESTORE);
+static_assert(PopupFlag::LeftAlign == TPM_LEFTALIGN && PopupFlag::RightButton == TPM_RIGHTBUTTON);
 
 namespace {
 
@@ -419,7 +428,7 @@ void TWin32WidgetSet::ReleaseMouseCapture() { ReleaseCapture(); }
 std::intptr_t TWin32WidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint32_t message, std::uintptr_t wparam,
                                                  std::intptr_t lparam) {
   // The components number their messages and system commands as Windows does
-  // (SC_DRAGMOVE runs the system's own move loop here).
+  // (SystemCommand::DragMove runs the system's own move loop here).
   return DefWindowProcA(Hwnd(handle), message, wparam, lparam);
 }
 

@@ -10,26 +10,27 @@
 
 namespace {
 
-int QtKeyFromVirtualKey(std::uint16_t vk, Qt::KeyboardModifiers& modifiers) {
-  if (vk >= VK_F1 && vk <= VK_F24) return Qt::Key_F1 + (vk - VK_F1);
-  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return vk;
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD0 + 9) {
+int QtKeyFromVirtualKey(TVirtualKey vk, Qt::KeyboardModifiers& modifiers) {
+  if (vk >= TVirtualKey::F1 && vk <= TVirtualKey::F24) return Qt::Key_F1 + (vk - TVirtualKey::F1);
+  const int code = KeyCode(vk);
+  if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
+  if (vk >= TVirtualKey::Numpad0 && vk <= TVirtualKey::Numpad0 + 9) {
     modifiers |= Qt::KeypadModifier;
-    return Qt::Key_0 + (vk - VK_NUMPAD0);
+    return Qt::Key_0 + (vk - TVirtualKey::Numpad0);
   }
   switch (vk) {
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_TAB: return modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_HOME: return Qt::Key_Home;
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_MENU: return Qt::Key_Alt;
+    case TVirtualKey::Left: return Qt::Key_Left;
+    case TVirtualKey::Up: return Qt::Key_Up;
+    case TVirtualKey::Right: return Qt::Key_Right;
+    case TVirtualKey::Down: return Qt::Key_Down;
+    case TVirtualKey::Tab: return modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab;
+    case TVirtualKey::Return: return Qt::Key_Return;
+    case TVirtualKey::Escape: return Qt::Key_Escape;
+    case TVirtualKey::Space: return Qt::Key_Space;
+    case TVirtualKey::Home: return Qt::Key_Home;
+    case TVirtualKey::Shift: return Qt::Key_Shift;
+    case TVirtualKey::Control: return Qt::Key_Control;
+    case TVirtualKey::Alt: return Qt::Key_Alt;
     default: return 0;
   }
 }
@@ -59,10 +60,9 @@ void SendMouse(TForm& form, QEvent::Type type, Qt::MouseButton button, Qt::Mouse
 
 }  // namespace
 
-void SendKeyDown(TForm& form, std::uint16_t virtualKey, TShiftState shift) {
+void SendKeyDown(TForm& form, TVirtualKey key, TShiftState shift) {
   Qt::KeyboardModifiers modifiers = Modifiers(shift);
-  const int key = QtKeyFromVirtualKey(virtualKey, modifiers);
-  QKeyEvent event(QEvent::KeyPress, key, modifiers);
+  QKeyEvent event(QEvent::KeyPress, QtKeyFromVirtualKey(key, modifiers), modifiers);
   QApplication::sendEvent(TQtWidgetSet::Window(form.Handle()), &event);
 }
 

@@ -2,17 +2,15 @@
 // the widget set's own window procedure translates.
 #include "support/TestInput.h"
 
-// After the components' headers, so that windows.h's macros do not reach them;
-// and the components have a MulDiv of their own, which winbase.h's would clash with.
+// After the components' headers, so that windows.h's macros (TextOut, ...)
+// do not reach them.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#define MulDiv WindowsMulDiv
 #include <windows.h>
-#undef MulDiv
 
 #include "Win32WidgetSet.h"
 
@@ -58,13 +56,13 @@ LPARAM Point(TPoint client) { return MAKELPARAM(static_cast<WORD>(client.X), sta
 
 }  // namespace
 
-void SendKeyDown(TForm& form, std::uint16_t virtualKey, TShiftState shift) {
+void SendKeyDown(TForm& form, TVirtualKey key, TShiftState shift) {
   THeldModifiers held(shift);
   // With Alt held a key arrives as a system key, its context bit set.
   const bool alt = (shift & ssAlt) != 0;
-  const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+  const UINT scan = MapVirtualKeyA(KeyCode(key), MAPVK_VK_TO_VSC);
   const LPARAM lparam = 1 | (static_cast<LPARAM>(scan) << 16) | (alt ? (1L << 29) : 0);
-  SendMessageA(Window(form), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, lparam);
+  SendMessageA(Window(form), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, KeyCode(key), lparam);
 }
 
 void SendMouseDown(TForm& form, TMouseButton button, TPoint client, bool doubleClick) {
