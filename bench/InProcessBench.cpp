@@ -209,13 +209,11 @@ BENCHMARK(BM_ShakeRealClock)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
   benchmark::Initialize(&argc, argv);
-  SetWidgetSet(std::make_unique<TTestWidgetSet>(argc, argv));
-  CreateApplicationObjects();
-  benchmark::RunSpecifiedBenchmarks();
+  {
+    const auto application = StartApplication(std::make_unique<TTestWidgetSet>(argc, argv));
+    benchmark::RunSpecifiedBenchmarks();
+  }
   benchmark::Shutdown();
-  DestroyApplicationObjects();
-  SetWidgetSet(nullptr);
   return 0;
 }

@@ -12,14 +12,17 @@
 
 namespace {
 
+// The application objects stay for the whole run: libFuzzer ends the process
+// itself, so nothing is torn down behind the last input.
 TNullWidgetSet& Ws() {
-  static TNullWidgetSet* ws = [] {
+  static TNullWidgetSet* ws = nullptr;
+  // The Screen, and the Application that reports errors.
+  static const TRunningApplication* running = [] {
     auto owned = std::make_unique<TNullWidgetSet>();
-    TNullWidgetSet* raw = owned.get();
-    SetWidgetSet(std::move(owned));
-    CreateApplicationObjects();  // the Screen, and the Application that reports errors
-    return raw;
+    ws = owned.get();
+    return new TRunningApplication(std::move(owned));
   }();
+  (void)running;
   return *ws;
 }
 

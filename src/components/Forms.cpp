@@ -1,7 +1,6 @@
 #include "Forms.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "Keys.h"
 #include "Menus.h"
@@ -262,6 +261,8 @@ void TForm::Paint(TPaintDevice& device, const TRect& dirty) {
 
 void TForm::BoundsChanged(const TRect& bounds) { bounds_ = bounds; }
 
+void TForm::AboutToShow() { PlaceAtFirstShowing(); }
+
 void TForm::CloseRequested() {
   Application->Guarded([&] { Close(); });
 }
@@ -288,7 +289,10 @@ TApplication::TApplication() : TComponent(nullptr) {
   WidgetSet().SetAppTitle(Title);
 }
 
-TApplication::~TApplication() = default;
+// The forms go first, while this is still the application they report to.
+TApplication::~TApplication() {
+  while (ComponentCount() > 0) DestroyLastComponent();
+}
 
 void TApplication::InitializeForm(TForm& form) {
   const std::string resource = LayoutResourceName(form.ClassName());
@@ -340,22 +344,37 @@ void TApplication::ShowException(const std::exception& e) {
 
 void TApplication::MenuCommand(int command) {
   Guarded([&] {
-    if (TMenuItem* item = TMenuItem::FindByCommand(command)) item->Click();
+    if (TMenuItem* item = FindMenuItem(*this, command)) item->Click();
   });
 }
 
-void CreateApplicationObjects() {
-  RegisterComponentClasses();
-  Screen = new TScreen();
-  Application = new TApplication();
-  // At the end of the process the objects go before the widget set they use.
-  std::atexit(DestroyApplicationObjects);
+// ---------------------------------------------------------------- start-up
+
+TRunningApplication::TRunningApplication(std::unique_ptr<TWidgetSet> widgetSet) : widgetSet_(std::move(widgetSet)) {
+  InstallWidgetSet(widgetSet_.get());
+  try {
+    RegisterComponentClasses();
+    screen_ = std::make_unique<TScreen>();
+    Screen = screen_.get();
+    application_ = std::make_unique<TApplication>();
+    Application = application_.get();
+  } catch (...) {
+    Stop();
+    throw;
+  }
 }
 
-void DestroyApplicationObjects() {
-  delete Application;
+TRunningApplication::~TRunningApplication() { Stop(); }
+
+void TRunningApplication::Stop() {
+  application_.reset();
   Application = nullptr;
-  delete Screen;
+  screen_.reset();
   Screen = nullptr;
-  SetWidgetSet(nullptr);
+  widgetSet_.reset();
+  InstallWidgetSet(nullptr);
+}
+
+TRunningApplication StartApplication(std::unique_ptr<TWidgetSet> widgetSet) {
+  return TRunningApplication(std::move(widgetSet));
 }

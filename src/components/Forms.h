@@ -91,6 +91,7 @@ class TForm : public TComponent, private TWindowSink, private TPropertyContext {
   void Mouse(const TMouseMessage& message) override;
   void Paint(TPaintDevice& device, const TRect& dirty) override;
   void BoundsChanged(const TRect& bounds) override;
+  void AboutToShow() override;
   void CloseRequested() override;
   void CaptureLost() override;
 
@@ -180,10 +181,29 @@ class TApplication : public TComponent, public TApplicationSink {
 extern TApplication* Application;
 extern TScreen* Screen;
 
-// Makes the Screen and Application objects; called once the widget set is installed.
-void CreateApplicationObjects();
-// Frees them and then the widget set; runs by itself when the process ends.
-void DestroyApplicationObjects();
+// The running application, held by main: it installs the widget set and
+// makes the Screen and Application objects; when it goes, before main
+// returns, the Application goes with every form it owns, then the Screen,
+// then the widget set they use.
+class TRunningApplication {
+ public:
+  explicit TRunningApplication(std::unique_ptr<TWidgetSet> widgetSet);
+  ~TRunningApplication();
+  TRunningApplication(const TRunningApplication&) = delete;
+  TRunningApplication& operator=(const TRunningApplication&) = delete;
+
+ private:
+  void Stop();
+
+  std::unique_ptr<TWidgetSet> widgetSet_;
+  std::unique_ptr<TScreen> screen_;
+  std::unique_ptr<TApplication> application_;
+};
+
+// The one start-up of the component library, for the program and for every
+// other host of the real window (tests, benchmarks): the platform's widget
+// set, then the application objects.
+[[nodiscard]] TRunningApplication StartApplication(std::unique_ptr<TWidgetSet> widgetSet);
 
 // The resource that holds the layout of a form class: its name in capitals.
 std::string LayoutResourceName(const std::string& className);

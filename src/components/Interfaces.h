@@ -1,6 +1,10 @@
-// Start-up of the platform layer. Each widget set implements InitializeWidgetSet:
-// it makes its TWidgetSet, installs it, and creates the Screen and Application
-// objects, before the program's own start-up code runs.
+// Start-up of the platform layer. Each widget set implements
+// CreatePlatformWidgetSet (Qt 6 on Linux, Win32 on Windows): it makes its own
+// TWidgetSet, which the program hands to StartApplication (Forms.h).
 #pragma once
 
-void InitializeWidgetSet(int& argc, char** argv);
+#include <memory>
+
+#include "WidgetSet.h"
+
+std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv);

@@ -1,16 +1,11 @@
 #include "Menus.h"
 
-#include <map>
-
 #include "Keys.h"
 #include "Messages.h"
 #include "SysUtils.h"
 
 namespace {
-std::map<int, TMenuItem*>& ItemsByCommand() {
-  static std::map<int, TMenuItem*> items;
-  return items;
-}
+// Commands are numbered across all menus, so a command names one item.
 int NextCommand() {
   static int next = 1;
   return next++;
@@ -35,15 +30,15 @@ std::string ShortCutToText(TShortCut shortCut) {
   return text + key;
 }
 
-TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(NextCommand()) {
-  ItemsByCommand()[command_] = this;
-}
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner), command_(NextCommand()) {}
 
-TMenuItem::~TMenuItem() { ItemsByCommand().erase(command_); }
-
-TMenuItem* TMenuItem::FindByCommand(int command) {
-  auto it = ItemsByCommand().find(command);
-  return it == ItemsByCommand().end() ? nullptr : it->second;
+TMenuItem* FindMenuItem(const TComponent& owner, int command) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent* component = owner.Component(i);
+    if (auto* item = dynamic_cast<TMenuItem*>(component); item && item->Command() == command) return item;
+    if (TMenuItem* found = FindMenuItem(*component, command)) return found;
+  }
+  return nullptr;
 }
 
 std::string TMenuItem::LineText() const {

@@ -18,7 +18,6 @@ std::string ShortCutToText(TShortCut shortCut);
 class TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* owner);
-  ~TMenuItem() override;
 
   std::string Caption;
   TShortCut ShortCut = 0;
@@ -28,7 +27,6 @@ class TMenuItem : public TComponent {
 
   // The number the platform reports when this item is chosen.
   int Command() const { return command_; }
-  static TMenuItem* FindByCommand(int command);
   // The menu line: the caption, then a tab and the shortcut's name if it has one.
   std::string LineText() const;
   // Calls the click handler, if the item is enabled and has one.
@@ -39,6 +37,10 @@ class TMenuItem : public TComponent {
  private:
   int command_;
 };
+
+// The menu item with that command among the components `owner` owns, at any
+// depth (the application: its forms, their menu items), or null.
+TMenuItem* FindMenuItem(const TComponent& owner, int command);
 
 class TPopupMenu : public TComponent {
  public:

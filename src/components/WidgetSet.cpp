@@ -3,17 +3,12 @@
 #include <stdexcept>
 
 namespace {
-std::unique_ptr<TWidgetSet>& Installed() {
-  static std::unique_ptr<TWidgetSet> widgetSet;
-  return widgetSet;
-}
+TWidgetSet* installed = nullptr;
 }  // namespace
 
 TWidgetSet& WidgetSet() {
-  if (!Installed()) throw std::logic_error("no widget set is installed");
-  return *Installed();
+  if (!installed) throw std::logic_error("no widget set is installed");
+  return *installed;
 }
 
-void SetWidgetSet(std::unique_ptr<TWidgetSet> widgetSet) { Installed() = std::move(widgetSet); }
-
-bool HasWidgetSet() { return Installed() != nullptr; }
+void InstallWidgetSet(TWidgetSet* widgetSet) { installed = widgetSet; }

@@ -78,6 +78,9 @@ class TWindowSink {
   virtual void Paint(TPaintDevice& device, const TRect& dirty) = 0;
   // The window's outer rectangle changed (move or resize), in screen coordinates.
   virtual void BoundsChanged(const TRect& bounds) = 0;
+  // The window system is about to show the window by itself (restoring it
+  // after a minimised start): the form places it as its first showing does.
+  virtual void AboutToShow() = 0;
   virtual void CloseRequested() = 0;
   virtual void CaptureLost() = 0;
 };
@@ -163,7 +166,7 @@ class TWidgetSet {
   virtual void ClipboardClose() = 0;
 };
 
-// The widget set in use. Set once at start-up by InitializeWidgetSet (Interfaces.h).
+// The widget set in use, installed by StartApplication (Forms.h) for as long
+// as the application runs; its owner is the running application, not this.
 TWidgetSet& WidgetSet();
-void SetWidgetSet(std::unique_ptr<TWidgetSet> widgetSet);
-bool HasWidgetSet();
+void InstallWidgetSet(TWidgetSet* widgetSet);

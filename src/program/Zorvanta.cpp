@@ -1,10 +1,11 @@
 // The drawing toy's start-up: the platform layer, then the main window from
-// its layout resource, then the message loop.
+// its layout resource, then the message loop. The application objects and the
+// widget set go when `application` does, before main returns.
 #include "Unit1.h"
 #include "components/Interfaces.h"
 
 int main(int argc, char* argv[]) {
-  InitializeWidgetSet(argc, argv);
+  const auto application = StartApplication(CreatePlatformWidgetSet(argc, argv));
   Application->Initialize();
   Application->CreateForm(ZorvantaWindow);
   Application->Run();

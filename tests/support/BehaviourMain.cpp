@@ -11,11 +11,7 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
 #ifndef _WIN32
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
 #endif
-  SetWidgetSet(std::make_unique<TTestWidgetSet>(argc, argv));
-  CreateApplicationObjects();
-  const int result = RUN_ALL_TESTS();
-  DestroyApplicationObjects();
-  return result;
+  const auto application = StartApplication(std::make_unique<TTestWidgetSet>(argc, argv));
+  return RUN_ALL_TESTS();
 }

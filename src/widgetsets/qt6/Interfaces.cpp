@@ -11,7 +11,6 @@
 #include <string>
 
 #include "QtWidgetSet.h"
-#include "components/Forms.h"
 
 namespace {
 
@@ -50,10 +49,7 @@ void ChooseX11OrExplain() {
 
 }  // namespace
 
-void InitializeWidgetSet(int& argc, char** argv) {
+std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
   ChooseX11OrExplain();
-  // Layout scaling is the components' own business: one device pixel per pixel.
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
-  SetWidgetSet(std::make_unique<TQtWidgetSet>(argc, argv));
-  CreateApplicationObjects();
+  return std::make_unique<TQtWidgetSet>(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 #include "QtFormWindow.h"
 #include "QtImage.h"
@@ -77,9 +78,15 @@ Qt::CursorShape CursorShape(TCursor cursor) {
   }
 }
 
+std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
+  // Layout scaling is the components' own business: one device pixel per pixel.
+  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  return std::make_unique<QApplication>(argc, argv);
+}
+
 }  // namespace
 
-TQtWidgetSet::TQtWidgetSet(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {
+TQtWidgetSet::TQtWidgetSet(int& argc, char** argv) : app_(NewApplication(argc, argv)) {
   QApplication::setQuitOnLastWindowClosed(false);
   // The installed desktop entry's name, so the desktop can tie the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANTA_DESKTOP_FILE_NAME));

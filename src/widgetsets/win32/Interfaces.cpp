@@ -2,12 +2,8 @@
 // set's own sources keep the native headers to themselves.
 #include "components/Interfaces.h"
 
-#include <memory>
-
 #include "Win32WidgetSet.h"
-#include "components/Forms.h"
 
-void InitializeWidgetSet(int& argc, char** argv) {
-  SetWidgetSet(std::make_unique<TWin32WidgetSet>(argc, argv));
-  CreateApplicationObjects();
+std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
+  return std::make_unique<TWin32WidgetSet>(argc, argv);
 }

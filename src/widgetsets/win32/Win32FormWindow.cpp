@@ -200,6 +200,11 @@ LRESULT TWin32FormWindow::OnSetCursor(WPARAM wparam, LPARAM lparam) {
   return TRUE;
 }
 
+void TWin32FormWindow::ShowFirstTime() {
+  if (sink_) sink_->AboutToShow();
+  ShowWindow(window_, SW_SHOWNORMAL);
+}
+
 void TWin32FormWindow::SetCursor(HCURSOR cursor) {
   cursor_ = cursor;
   // The form chooses while handling a mouse move: show the choice now, not at

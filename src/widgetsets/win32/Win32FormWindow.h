@@ -20,6 +20,8 @@ class TWin32FormWindow {
   void SetCursor(HCURSOR cursor);
   // A window first shown minimised gets its first showing when the application is restored.
   bool AwaitsFirstShowing = false;
+  // That showing: placed by the form as at any first showing, then shown.
+  void ShowFirstTime();
 
  private:
   TWin32FormWindow(HWND window, TWindowSink& sink) : window_(window), sink_(&sink) {}

@@ -388,18 +388,9 @@ void TWin32WidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
 }
 
 void TWin32WidgetSet::OnApplicationRestored() {
+  // After a minimised start, restoring is the window's first showing.
   TWin32FormWindow* form = TWin32FormWindow::FromHandle(mainWindow_);
-  if (!form || !form->AwaitsFirstShowing) return;
-  // After a minimised start, restoring is the window's first showing: centred
-  // on the screen, as the form places it when it first shows normally.
-  form->AwaitsFirstShowing = false;
-  RECT r;
-  GetWindowRect(mainWindow_, &r);
-  const int width = r.right - r.left, height = r.bottom - r.top;
-  const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-  const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
-  SetWindowPos(mainWindow_, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(mainWindow_, SW_SHOWNORMAL);
+  if (form && std::exchange(form->AwaitsFirstShowing, false)) form->ShowFirstTime();
 }
 
 void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
