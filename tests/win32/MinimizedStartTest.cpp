@@ -3,12 +3,6 @@
 // form's one rule: centred on the screen.
 #include "behaviour/WindowFixture.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "Win32WidgetSet.h"

@@ -6,17 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "QtImage.h"
+#include "QtGraphics.h"
 #include "QtKeys.h"
 #include "components/Keys.h"
-
-QColor QtColor(TColor rgb) { return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb)); }
-
-void TQtPaintDevice::FillRect(const TRect& area, TColor rgb) {
-  painter_.fillRect(QRect(area.Left, area.Top, area.Width(), area.Height()), QtColor(rgb));
-}
-
-void TQtPaintDevice::DrawImage(int x, int y, TImageHandle image) { painter_.drawImage(x, y, QtImage(image)); }
 
 TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params) : sink_(sink) {
   setWindowFlags(params.Borderless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);

@@ -40,16 +40,3 @@ class TQtFormWindow : public QWidget {
   QPoint moveStartCursor_;
   QPoint moveStartPos_;
 };
-
-// Paint requests as the form sees them.
-class TQtPaintDevice : public TPaintDevice {
- public:
-  explicit TQtPaintDevice(class QPainter& painter) : painter_(painter) {}
-  void FillRect(const TRect& area, TColor rgb) override;
-  void DrawImage(int x, int y, TImageHandle image) override;
-
- private:
-  QPainter& painter_;
-};
-
-QColor QtColor(TColor rgb);

@@ -18,7 +18,7 @@
 #include <cstdlib>
 
 #include "QtFormWindow.h"
-#include "QtImage.h"
+#include "QtGraphics.h"
 #include "components/Messages.h"
 
 namespace {
@@ -48,27 +48,6 @@ class TMenuOwner : public QObject {
 };
 
 QMenu* Menu(TMenuHandle handle) { return reinterpret_cast<QMenu*>(handle); }
-
-QFont QtFont(const TFontData& data) {
-  // Where the classic dialog face is missing, a regular sans-serif whose 11-pixel
-  // size measures 13 pixels high stands in for it.
-  QFont font(data.Name == "MS Sans Serif" ? QStringLiteral("DejaVu Sans") : QString::fromStdString(data.Name));
-  font.setStyleHint(QFont::SansSerif);
-  font.setStyleStrategy(QFont::NoAntialias);
-  font.setPixelSize(std::max(1, std::abs(data.Height)));
-  font.setBold(data.Style & static_cast<TFontStyles>(TFontStyle::Bold));
-  font.setItalic(data.Style & static_cast<TFontStyles>(TFontStyle::Italic));
-  font.setUnderline(data.Style & static_cast<TFontStyles>(TFontStyle::Underline));
-  font.setStrikeOut(data.Style & static_cast<TFontStyles>(TFontStyle::StrikeOut));
-  return font;
-}
-
-// Drawing needs the display format; a palette image is converted in place first.
-QImage& Drawable(TImageHandle handle) {
-  QImage& image = QtImage(handle);
-  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-  return image;
-}
 
 Qt::CursorShape CursorShape(TCursor cursor) {
   switch (cursor) {
@@ -252,30 +231,24 @@ TPoint TQtWidgetSet::ClientToScreen(TWindowHandle handle, TPoint point) {
 // ---------------------------------------------------------------- images
 
 TImageHandle TQtWidgetSet::CreateImage(int width, int height, TColor fillRgb) {
-  auto* image = new QImage(width, height, QImage::Format_RGB32);
-  if (image->isNull()) {
-    delete image;
-    return nullptr;
-  }
+  std::unique_ptr<QImage> image = NewDisplayImage(width, height);
+  if (!image) return nullptr;
   image->fill(QtColor(fillRgb));
-  return ImageHandle(image);
+  return ImageHandle(image.release());
 }
 
 TImageHandle TQtWidgetSet::CreateImageFromDib(const TDib& dib) {
   // Stored in the display's format, palette pictures too: painting a palette
   // image would convert all of it on every repaint.
-  auto* image = new QImage(dib.Width, dib.Height, QImage::Format_RGB32);
-  if (image->isNull()) {
-    delete image;
-    return nullptr;
-  }
+  std::unique_ptr<QImage> image = NewDisplayImage(dib.Width, dib.Height);
+  if (!image) return nullptr;
   const bool indexed = dib.BitsPerPixel <= 8;
   for (int y = 0; y < dib.Height; ++y) {
     const std::uint32_t* source = dib.Pixels.data() + static_cast<std::size_t>(y) * dib.Width;
     auto* row = reinterpret_cast<QRgb*>(image->scanLine(y));
     for (int x = 0; x < dib.Width; ++x) row[x] = 0xFF000000u | (indexed ? dib.Palette[source[x]] : source[x]);
   }
-  return ImageHandle(image);
+  return ImageHandle(image.release());
 }
 
 TImageHandle TQtWidgetSet::CopyImage(TImageHandle source) {
@@ -288,7 +261,7 @@ void TQtWidgetSet::DestroyImage(TImageHandle image) { delete &QtImage(image); }
 
 void TQtWidgetSet::ImageFillRect(TImageHandle image, const TRect& a, TColor rgb) {
   QPainter painter(&Drawable(image));
-  painter.fillRect(QRect(a.Left, a.Top, a.Width(), a.Height()), QtColor(rgb));
+  painter.fillRect(QtRect(a), QtColor(rgb));
 }
 
 void TQtWidgetSet::ImageLine(TImageHandle image, TPoint from, TPoint to, const TPenData& pen) {
@@ -304,7 +277,7 @@ TSize TQtWidgetSet::ImageText(TImageHandle image, int x, int y, const std::strin
   const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   const TSize extent{metrics.horizontalAdvance(s), metrics.height()};
   QPainter painter(&Drawable(image));
-  painter.fillRect(QRect(x, y, extent.Width, extent.Height), QtColor(backgroundRgb));
+  painter.fillRect(QtRect(Bounds(x, y, extent.Width, extent.Height)), QtColor(backgroundRgb));
   painter.setFont(qfont);
   painter.setPen(QtColor(textRgb));
   painter.drawText(x, y + metrics.ascent(), s);

@@ -2,62 +2,13 @@
 
 #include <windowsx.h>
 
-#include "components/Keys.h"
-
-// Key messages carry the platform's virtual-key codes, which are the
-// components' own: they pass straight on.
-static_assert(KeyCode(TVirtualKey::Tab) == VK_TAB && KeyCode(TVirtualKey::Return) == VK_RETURN);
-static_assert(KeyCode(TVirtualKey::Shift) == VK_SHIFT && KeyCode(TVirtualKey::Control) == VK_CONTROL &&
-              KeyCode(TVirtualKey::Alt) == VK_MENU);
-static_assert(KeyCode(TVirtualKey::Escape) == VK_ESCAPE && KeyCode(TVirtualKey::Space) == VK_SPACE &&
-              KeyCode(TVirtualKey::Home) == VK_HOME);
-static_assert(KeyCode(TVirtualKey::Left) == VK_LEFT && KeyCode(TVirtualKey::Up) == VK_UP &&
-              KeyCode(TVirtualKey::Right) == VK_RIGHT && KeyCode(TVirtualKey::Down) == VK_DOWN);
-static_assert(KeyCode(TVirtualKey::Numpad0) == VK_NUMPAD0 && KeyCode(TVirtualKey::F1) == VK_F1 &&
-              KeyCode(TVirtualKey::F4) == VK_F4 && KeyCode(TVirtualKey::F24) == VK_F24);
+#include "Win32Keys.h"
 
 namespace {
 
 constexpr char kFormClass[] = "ZorvantaForm";
 
-bool KeyHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
-
-TShiftState KeyboardShiftState() {
-  TShiftState shift = 0;
-  if (KeyHeld(VK_SHIFT)) shift |= ssShift;
-  if (KeyHeld(VK_CONTROL)) shift |= ssCtrl;
-  if (KeyHeld(VK_MENU)) shift |= ssAlt;
-  return shift;
-}
-
-// The modifier and button flags a mouse message carries, plus Alt, which it does not.
-TShiftState MouseShiftState(WPARAM flags) {
-  TShiftState shift = 0;
-  if (flags & MK_SHIFT) shift |= ssShift;
-  if (flags & MK_CONTROL) shift |= ssCtrl;
-  if (KeyHeld(VK_MENU)) shift |= ssAlt;
-  if (flags & MK_LBUTTON) shift |= ssLeft;
-  if (flags & MK_RBUTTON) shift |= ssRight;
-  if (flags & MK_MBUTTON) shift |= ssMiddle;
-  return shift;
-}
-
 }  // namespace
-
-void FillSolidRect(HDC dc, const TRect& area, TColor rgb) {
-  const RECT r{area.Left, area.Top, area.Right, area.Bottom};
-  const COLORREF previous = SetDCBrushColor(dc, static_cast<COLORREF>(rgb));
-  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  SetDCBrushColor(dc, previous);
-}
-
-void TGdiPaintDevice::FillRect(const TRect& area, TColor rgb) { FillSolidRect(dc_, area, rgb); }
-
-void TGdiPaintDevice::DrawImage(int x, int y, TImageHandle handle) {
-  const TWin32Image& image = Win32Image(handle);
-  TMemoryDC source(image.Bitmap);
-  BitBlt(dc_, x, y, image.Width, image.Height, source.Handle(), 0, 0, SRCCOPY);
-}
 
 // ---------------------------------------------------------------- creation
 
@@ -135,7 +86,7 @@ LRESULT TWin32FormWindow::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   if (dc) {
-    TGdiPaintDevice device(dc);
+    TWin32PaintDevice device(dc);
     const RECT& r = ps.rcPaint;
     sink_->Paint(device, {r.left, r.top, r.right, r.bottom});
   }

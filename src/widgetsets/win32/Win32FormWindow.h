@@ -3,7 +3,7 @@
 // form blit its pictures.
 #pragma once
 
-#include "Win32Image.h"
+#include "Win32Graphics.h"
 
 class TWin32FormWindow {
  public:
@@ -42,17 +42,3 @@ class TWin32FormWindow {
   TWindowSink* sink_;
   HCURSOR cursor_ = nullptr;
 };
-
-// Paint requests as the form sees them: fills and blits on the window's DC.
-class TGdiPaintDevice : public TPaintDevice {
- public:
-  explicit TGdiPaintDevice(HDC dc) : dc_(dc) {}
-  void FillRect(const TRect& area, TColor rgb) override;
-  void DrawImage(int x, int y, TImageHandle image) override;
-
- private:
-  HDC dc_;
-};
-
-// Fills a rectangle of a DC with one colour (the DC brush, no brush object to free).
-void FillSolidRect(HDC dc, const TRect& area, TColor rgb);

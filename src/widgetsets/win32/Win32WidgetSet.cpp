@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "Win32FormWindow.h"
-#include "Win32Image.h"
+#include "Win32Graphics.h"
 #include "components/Messages.h"
 
 // The components' messages, system commands and popup flags are the
@@ -22,100 +21,8 @@ namespace {
 
 constexpr char kApplicationClass[] = "ZorvantaApplication";
 constexpr char kMenuOwnerClass[] = "ZorvantaMenuOwner";
-constexpr char kOutOfResources[] = "Out of system resources";
-
-[[noreturn]] void OutOfResources() { throw std::runtime_error(kOutOfResources); }
 
 HMENU Menu(TMenuHandle handle) { return reinterpret_cast<HMENU>(handle); }
-
-// Colours travel as 0x00BBGGRR, which is COLORREF; DIB pixels are 0x00RRGGBB.
-TColor ColorFromDibPixel(std::uint32_t pixel) {
-  return RGBColor(static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
-                  static_cast<int>(pixel & 0xFF));
-}
-
-// A BITMAPINFO with room for a full colour table.
-struct TDibInfo {
-  BITMAPINFOHEADER Header;
-  RGBQUAD Colors[256];
-};
-
-// A top-down DIB section of the given depth; palette entries are 0x00RRGGBB.
-HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, const std::vector<std::uint32_t>& palette,
-                         void** bits) {
-  TDibInfo info{};
-  info.Header.biSize = sizeof info.Header;
-  info.Header.biWidth = width;
-  info.Header.biHeight = -height;  // negative: rows run from the top down
-  info.Header.biPlanes = 1;
-  info.Header.biBitCount = static_cast<WORD>(bitsPerPixel);
-  info.Header.biCompression = BI_RGB;
-  const std::size_t colors = bitsPerPixel <= 8 ? std::min<std::size_t>(palette.size(), 256) : 0;
-  info.Header.biClrUsed = static_cast<DWORD>(colors);
-  for (std::size_t i = 0; i < colors; ++i) {
-    const std::uint32_t c = palette[i];
-    info.Colors[i] = {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>((c >> 8) & 0xFF),
-                      static_cast<BYTE>((c >> 16) & 0xFF), 0};
-  }
-  return CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
-// Writes a picture's pixels into the bits of a DIB section of `bitsPerPixel`.
-void StoreDibPixels(const TDib& dib, int bitsPerPixel, void* bits) {
-  const std::size_t stride = static_cast<std::size_t>((dib.Width * bitsPerPixel + 31) / 32 * 4);
-  auto* base = static_cast<std::uint8_t*>(bits);
-  for (int y = 0; y < dib.Height; ++y) {
-    std::uint8_t* row = base + stride * y;
-    const std::uint32_t* source = dib.Pixels.data() + static_cast<std::size_t>(y) * dib.Width;
-    for (int x = 0; x < dib.Width; ++x) {
-      const std::uint32_t p = source[x];
-      switch (bitsPerPixel) {
-        case 1: row[x / 8] |= static_cast<std::uint8_t>((p & 1) << (7 - x % 8)); break;
-        case 4: row[x / 2] |= static_cast<std::uint8_t>((p & 0xF) << (x % 2 ? 0 : 4)); break;
-        case 8: row[x] = static_cast<std::uint8_t>(p); break;
-        default: reinterpret_cast<std::uint32_t*>(row)[x] = p & 0xFFFFFF; break;
-      }
-    }
-  }
-}
-
-struct TImageDeleter {
-  void operator()(TWin32Image* image) const {
-    DeleteObject(image->Bitmap);
-    delete image;
-  }
-};
-using TImagePtr = std::unique_ptr<TWin32Image, TImageDeleter>;
-
-// Null when the system has no room for the bitmap.
-TImagePtr NewImage(int width, int height, int bitsPerPixel, const std::vector<std::uint32_t>& palette) {
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDibSection(width, height, bitsPerPixel, palette, &bits);
-  if (!bitmap) return nullptr;
-  return TImagePtr(new TWin32Image{bitmap, width, height, bitsPerPixel, bits,
-                                   bitsPerPixel <= 8 ? palette : std::vector<std::uint32_t>{}});
-}
-
-// A DC like the screen's, for measuring text without an image.
-class TScreenCompatibleDC {
- public:
-  TScreenCompatibleDC() : dc_(CreateCompatibleDC(nullptr)) {
-    if (!dc_) OutOfResources();
-  }
-  ~TScreenCompatibleDC() { DeleteDC(dc_); }
-  TScreenCompatibleDC(const TScreenCompatibleDC&) = delete;
-  TScreenCompatibleDC& operator=(const TScreenCompatibleDC&) = delete;
-  HDC Handle() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-TSize TextExtent(HDC dc, const std::string& text) {
-  SIZE size{};
-  GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
-  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
-}
 
 HCURSOR SystemCursor(TCursor cursor) {
   switch (cursor) {
@@ -126,36 +33,6 @@ HCURSOR SystemCursor(TCursor cursor) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- GDI helpers
-
-TMemoryDC::TMemoryDC(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)), previous_(nullptr) {
-  if (!dc_) OutOfResources();
-  previous_ = SelectObject(dc_, bitmap);
-}
-
-TMemoryDC::~TMemoryDC() {
-  SelectObject(dc_, previous_);
-  DeleteDC(dc_);
-}
-
-TSelectedObject::TSelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), previous_(nullptr) {
-  if (!object_) OutOfResources();
-  previous_ = SelectObject(dc_, object_);
-}
-
-TSelectedObject::~TSelectedObject() {
-  SelectObject(dc_, previous_);
-  DeleteObject(object_);
-}
-
-HFONT CreateNativeFont(const TFontData& font) {
-  auto has = [&](TFontStyle style) { return (font.Style & static_cast<TFontStyles>(style)) != 0; };
-  // A negative height asks for the character height without internal leading.
-  return CreateFontA(font.Height, 0, 0, 0, has(TFontStyle::Bold) ? FW_BOLD : FW_NORMAL, has(TFontStyle::Italic),
-                     has(TFontStyle::Underline), has(TFontStyle::StrikeOut), DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
-}
 
 // ---------------------------------------------------------------- hidden windows
 
@@ -446,7 +323,7 @@ TImageHandle TWin32WidgetSet::CreateImageFromDib(const TDib& dib) {
   const int bitsPerPixel = dib.BitsPerPixel <= 8 ? dib.BitsPerPixel : 32;
   TImagePtr image = NewImage(dib.Width, dib.Height, bitsPerPixel, dib.Palette);
   if (!image) return nullptr;
-  StoreDibPixels(dib, bitsPerPixel, image->Bits);
+  StoreDibPixels(dib, *image);
   return ImageHandle(image.release());
 }
 
@@ -493,23 +370,7 @@ void TWin32WidgetSet::ImageDraw(TImageHandle target, int x, int y, TImageHandle 
   BitBlt(to.Handle(), x, y, from.Width, from.Height, origin.Handle(), 0, 0, SRCCOPY);
 }
 
-TColor TWin32WidgetSet::ImagePixel(TImageHandle handle, int x, int y) {
-  // Read from the DIB section's own bits: a DC per pixel would make reading a
-  // whole picture slow.
-  const TWin32Image& image = Win32Image(handle);
-  if (x < 0 || y < 0 || x >= image.Width || y >= image.Height) return clNone;
-  GdiFlush();  // drawing may still be batched
-  const std::size_t stride = static_cast<std::size_t>((image.Width * image.BitsPerPixel + 31) / 32 * 4);
-  const auto* row = static_cast<const std::uint8_t*>(image.Bits) + stride * y;
-  std::uint32_t index = 0;
-  switch (image.BitsPerPixel) {
-    case 32: return ColorFromDibPixel(reinterpret_cast<const std::uint32_t*>(row)[x]);
-    case 8: index = row[x]; break;
-    case 4: index = (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF; break;
-    default: index = (row[x / 8] >> (7 - x % 8)) & 1; break;
-  }
-  return index < image.Palette.size() ? ColorFromDibPixel(image.Palette[index]) : clBlack;
-}
+TColor TWin32WidgetSet::ImagePixel(TImageHandle handle, int x, int y) { return PixelAt(Win32Image(handle), x, y); }
 
 TSize TWin32WidgetSet::ImageSize(TImageHandle image) { return {Win32Image(image).Width, Win32Image(image).Height}; }
 

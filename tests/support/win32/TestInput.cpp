@@ -4,12 +4,6 @@
 
 // After the components' headers, so that windows.h's macros (TextOut, ...)
 // do not reach them.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include "Win32WidgetSet.h"
