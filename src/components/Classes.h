@@ -23,9 +23,11 @@ class TComponent;
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TKeyEvent = std::function<void(TObject* sender, std::uint16_t& key, TShiftState shift)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+// A published method without parameters: found by name, but it fits no event.
+using TProcedure = std::function<void()>;
 
-// A handler bound from the layout: one of the event types, or none.
-using TMethod = std::variant<std::monostate, TNotifyEvent, TKeyEvent, TMouseEvent>;
+// A published method looked up by name: one of the event types, a procedure, or none.
+using TMethod = std::variant<std::monostate, TNotifyEvent, TKeyEvent, TMouseEvent, TProcedure>;
 
 // What a component needs while the layout reader sets its properties.
 class TPropertyContext {
@@ -119,6 +121,15 @@ class TPublishedTable {
       return typed != nullptr;
     };
     bound_[name] = [field](TComponent& form) { return static_cast<TForm&>(form).*field != nullptr; };
+    return *this;
+  }
+
+  template <class TForm>
+  TPublishedTable& Method(const std::string& name, void (TForm::*method)()) {
+    methods_[name] = [method](TComponent& form) -> TMethod {
+      auto& self = static_cast<TForm&>(form);
+      return TProcedure([&self, method] { (self.*method)(); });
+    };
     return *this;
   }
 

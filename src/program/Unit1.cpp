@@ -19,6 +19,7 @@ const TPublishedTable& TZorvantaWindow::Published() {
     t.Field("Help1", &W::Help1).Field("Copy1", &W::Copy1).Field("ImgDemo1", &W::ImgDemo1);
     t.Field("ImgDemo2", &W::ImgDemo2).Field("Demo11", &W::Demo11).Field("Demo21", &W::Demo21);
     t.Method("Panel1MouseDown", &W::Panel1MouseDown).Method("FormCreate", &W::FormCreate);
+    t.Method("ClearDrawing", &W::ClearDrawing);
     t.Method("Clear1Click", &W::Clear1Click).Method("FormKeyDown", &W::FormKeyDown);
     t.Method("ImgMenuMouseUp", &W::ImgMenuMouseUp).Method("Exit1Click", &W::Exit1Click);
     t.Method("Help1Click", &W::Help1Click).Method("Copy1Click", &W::Copy1Click);
@@ -47,10 +48,14 @@ void TZorvantaWindow::ClearDrawing() {
   TCanvas* canvas = Img->Canvas();
   canvas->Brush.Color = clSilver;
   canvas->FillRect({0, 0, Img->Width(), Img->Height()});
-  canvas->Brush.Color = clGray;
-  canvas->Pen.Color = clGray;
-  canvas->Pen.SetWidth(2);
-  canvas->MoveTo(PenX, PenY);
+  SetDrawingState(*canvas);
+}
+
+void TZorvantaWindow::SetDrawingState(TCanvas& canvas) {
+  canvas.Brush.Color = clGray;
+  canvas.Pen.Color = clGray;
+  canvas.Pen.SetWidth(2);
+  canvas.MoveTo(PenX, PenY);
 }
 
 void TZorvantaWindow::Shake() {
@@ -81,8 +86,8 @@ void TZorvantaWindow::Clear1Click(TObject*) {
 }
 
 void TZorvantaWindow::FormKeyDown(TObject*, std::uint16_t& Key, TShiftState) {
-  if (static_cast<TVirtualKey>(Key) == TVirtualKey::F1) Help1Click(this);
   switch (static_cast<TVirtualKey>(Key)) {
+    case TVirtualKey::F1: Help1Click(this); return;
     case TVirtualKey::Left: --PenX; break;
     case TVirtualKey::Up: --PenY; break;
     case TVirtualKey::Right: ++PenX; break;
@@ -107,10 +112,7 @@ void TZorvantaWindow::Help1Click(TObject*) {
   canvas->Font.SetSize(12);
   canvas->TextOut(5, 5, "Clues...");
   canvas->TextOut(5, 35, "Arrow Keys...");
-  canvas->Brush.Color = clGray;
-  canvas->Pen.Color = clGray;
-  canvas->Pen.SetWidth(2);
-  canvas->MoveTo(PenX, PenY);
+  SetDrawingState(*canvas);
 }
 
 void TZorvantaWindow::Copy1Click(TObject*) {

@@ -48,14 +48,17 @@ class TZorvantaWindow : public TForm {
   // screen without shaking, so the stack cannot run out.
   static constexpr int MaxShakeDepth = 1000;
 
-  // The pen point, for those who watch the window from outside (tests).
-  std::int32_t PenXForTest() const { return PenX; }
-  std::int32_t PenYForTest() const { return PenY; }
+  // The pen point and the shakes running, for those who watch the window from
+  // outside (tests).
+  TPoint PenPoint() const { return {PenX, PenY}; }
   int ShakeDepthForTest() const { return ShakeDepth; }
 
  private:
   static const TPublishedTable& Published();
   void Shake();
+  // The drawing state: grey pen two pixels wide, grey brush, and the current
+  // point on the pen point.
+  void SetDrawingState(TCanvas& canvas);
 
   std::int32_t PenX = 0;
   std::int32_t PenY = 0;

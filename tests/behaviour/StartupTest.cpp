@@ -230,3 +230,15 @@ TEST_F(StartupFailureTest, ALayoutWithoutAComponentTheWindowNeedsIsRejected) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("the layout has no component Img"), std::string::npos) << boxes[0];
 }
+
+TEST_F(StartupFailureTest, ClearDrawingIsPublishedWithTheHandlersButFitsNoEvent) {
+  TFormObject layout = ReadFormStream(RealLayout());
+  for (TPropertyValue& p : layout.Properties)
+    if (p.Name == "OnCreate") p.Value = TIdent{"ClearDrawing"};
+  TTestWidgetSet::Get().LayoutOverride = WriteFormStream(layout);
+  int exitCode = 0;
+  const auto boxes = StartUp(exitCode);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("OnCreate: the handler does not fit the event"), std::string::npos)
+      << "found by name, unlike an unknown method: " << boxes[0];
+}

@@ -34,7 +34,7 @@ class WindowTest : public ::testing::Test {
 
   static TTestWidgetSet& Ws() { return TTestWidgetSet::Get(); }
   static TZorvantaWindow& W() { return *ZorvantaWindow; }
-  static TPoint Pen() { return {W().PenXForTest(), W().PenYForTest()}; }
+  static TPoint Pen() { return W().PenPoint(); }
 
   static TColor Surface(int x, int y) { return W().Img->Picture.Bitmap().Canvas()->Pixel(x, y); }
 
