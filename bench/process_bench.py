@@ -27,9 +27,10 @@ import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 from desktop import SCREEN, Desktop, Program  # noqa: E402
+from toy import SILVER as SILVER_RGB, hex_colour  # noqa: E402
 
 PROBE = (SCREEN[0] // 2, SCREEN[1] // 2)  # inside the silver area of both windows
-SILVER = "c0c0c0"
+SILVER = hex_colour(SILVER_RGB)
 IDLE_SECONDS = 3.0
 
 

@@ -38,18 +38,18 @@ TEST_F(HelpTest, WritesTheTwoCluesAtTheirPlacesInTheCanvasFontAtTwelvePoints) {
   EXPECT_GE(first.Height, 16);
   // Nothing but silver outside the two text cells.
   const TSize second = W().Img->Canvas()->TextExtent("Arrow Keys...");
-  const int textPixels = 295 * 207 - CountSurface(clSilver);
+  const int textPixels = SurfaceArea() - CountSurface(clSilver);
   EXPECT_GT(textPixels, 40);
   EXPECT_LT(textPixels, first.Width * first.Height + second.Width * second.Height);
-  EXPECT_EQ(ColoursIn({0, 0, 295, 5}), std::set<TColor>{clSilver});
-  EXPECT_EQ(ColoursIn(Bounds(0, 35 + second.Height, 295, 100)), std::set<TColor>{clSilver});
+  EXPECT_EQ(ColoursIn({0, 0, SurfaceSize().Width, 5}), std::set<TColor>{clSilver});
+  EXPECT_EQ(ColoursIn(Bounds(0, 35 + second.Height, SurfaceSize().Width, 100)), std::set<TColor>{clSilver});
 }
 
 TEST_F(HelpTest, LeavesThePenAtTheCentreAndTheNextLineDrawsFromThere) {
   Press(TVirtualKey::Left, 30);
   W().Help1Click(W().Help1);
-  EXPECT_EQ(Pen(), (TPoint{147, 103}));
-  EXPECT_EQ(W().Img->Canvas()->PenPos, (TPoint{147, 103}));
+  EXPECT_EQ(Pen(), Centre());
+  EXPECT_EQ(W().Img->Canvas()->PenPos, Centre());
   EXPECT_EQ(W().Img->Canvas()->Pen.Color, clGray);
   EXPECT_EQ(W().Img->Canvas()->Pen.Width(), 2);
   EXPECT_EQ(W().Img->Canvas()->Brush.Color, clGray);
@@ -82,19 +82,13 @@ TEST_F(HelpTest, TheCluesTakeTheWindowTextColour) {
 }
 
 TEST_F(HelpTest, HelpDuringAClearIsWipedByTheOuterClear) {
-  const std::uint32_t when = Ws().Now + 40;
-  Ws().OnTick = [when](std::uint32_t now) {
-    if (now == when) Ws().PostMenuCommand(W().Help1->Command());
-  };
+  AtTick(40, [] { Ws().PostMenuCommand(W().Help1->Command()); });
   W().Clear1Click(W().Clear1);
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_TRUE(SurfaceIsBlank());
 }
 
 TEST_F(HelpTest, AClearDuringAHelpEndsFirstAndTheCluesStay) {
-  const std::uint32_t when = Ws().Now + 40;
-  Ws().OnTick = [when](std::uint32_t now) {
-    if (now == when) Ws().PostMenuCommand(W().Clear1->Command());
-  };
+  AtTick(40, [] { Ws().PostMenuCommand(W().Clear1->Command()); });
   W().Help1Click(W().Help1);
   EXPECT_TRUE(HasClues());
 }
@@ -110,5 +104,5 @@ TEST_F(HelpTest, F1DuringAHelpWritesTheCluesTwiceAndTheyStay) {
   W().Help1Click(W().Help1);
   EXPECT_GT(cluesDuring, 0) << "the inner Help wrote them during the outer shake";
   EXPECT_TRUE(HasClues());
-  EXPECT_EQ(Pen(), (TPoint{147, 103}));
+  EXPECT_EQ(Pen(), Centre());
 }

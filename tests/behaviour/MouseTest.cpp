@@ -48,8 +48,7 @@ TEST_F(MouseTest, EachButtonFollowsTheHitRule) {
       SCOPED_TRACE(std::string(hit.where) + ", button " + std::to_string(static_cast<int>(button)));
       Ws().SystemCommands.clear();
       Ws().Popups.clear();
-      SendMouseDown(W(), button, hit.point);
-      SendMouseUp(W(), button, hit.point);
+      Click(hit.point, button);
       const bool drag = Ws().SystemCommands == std::vector<std::uintptr_t>{SystemCommand::DragMove};
       EXPECT_EQ(drag, hit.outcome == TOutcome::Drag);
       EXPECT_EQ(Ws().Popups.size(), hit.outcome == TOutcome::Menu ? 1u : 0u);
@@ -65,7 +64,7 @@ TEST_F(MouseTest, TheMenuOpensAtTheReleasePointInScreenCoordinates) {
 }
 
 TEST_F(MouseTest, ALeftPressOnTheButtonOpensTheMenuWhereverItIsReleased) {
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
+  SendMouseDown(W(), TMouseButton::mbLeft, MenuButton());
   SendMouseUp(W(), TMouseButton::mbLeft, {520, -40});  // outside the window
   ASSERT_EQ(Ws().Popups.size(), 1u);
   EXPECT_EQ(Ws().Popups[0], (TPoint{W().Left() + 520, W().Top() - 40}));
@@ -75,30 +74,28 @@ TEST_F(MouseTest, ALeftPressOnTheButtonOpensTheMenuWhereverItIsReleased) {
 TEST_F(MouseTest, OnlyALeftPressCapturesTheMouse) {
   // Left press on the screen, release over the button: the screen had the capture.
   SendMouseDown(W(), TMouseButton::mbLeft, {200, 150});
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+  SendMouseUp(W(), TMouseButton::mbLeft, MenuButton());
   EXPECT_TRUE(Ws().Popups.empty());
   // A right press takes no capture: the release over the button opens the menu.
   SendMouseDown(W(), TMouseButton::mbRight, {200, 150});
-  SendMouseUp(W(), TMouseButton::mbRight, {200, 290});
+  SendMouseUp(W(), TMouseButton::mbRight, MenuButton());
   EXPECT_EQ(Ws().Popups.size(), 1u);
   // And a right press on the button released elsewhere opens nothing.
-  SendMouseDown(W(), TMouseButton::mbRight, {200, 290});
+  SendMouseDown(W(), TMouseButton::mbRight, MenuButton());
   SendMouseUp(W(), TMouseButton::mbRight, {200, 150});
   EXPECT_EQ(Ws().Popups.size(), 1u);
   EXPECT_TRUE(Ws().SystemCommands.empty());
 }
 
 TEST_F(MouseTest, TheSecondPressOfADoubleClickDragsAgain) {
-  SendMouseDown(W(), TMouseButton::mbLeft, {20, 150});
-  SendMouseUp(W(), TMouseButton::mbLeft, {20, 150});
+  Click({20, 150});
   SendMouseDown(W(), TMouseButton::mbLeft, {20, 150}, /*doubleClick=*/true);
   SendMouseUp(W(), TMouseButton::mbLeft, {20, 150});
   EXPECT_EQ(Ws().SystemCommands, (std::vector<std::uintptr_t>{SystemCommand::DragMove, SystemCommand::DragMove}));
   // A double-click on the button opens the menu on each release.
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290}, true);
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+  Click(MenuButton());
+  SendMouseDown(W(), TMouseButton::mbLeft, MenuButton(), /*doubleClick=*/true);
+  SendMouseUp(W(), TMouseButton::mbLeft, MenuButton());
   EXPECT_EQ(Ws().Popups.size(), 2u);
 }
 
@@ -117,8 +114,7 @@ TEST_F(MouseTest, TheCursorIsTheCrossOverTheScreenAndTheHandElsewhere) {
 }
 
 TEST_F(MouseTest, TheMenuHasSixLinesAndHelpShowsF1InTheShortcutColumn) {
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+  Click(MenuButton());
   std::vector<std::string> texts;
   for (const auto& line : Ws().LastMenuLines) texts.push_back(line.Text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Help\tF1", "Copy", "Clear", "Tutorial #1", "Tutorial #2", "Exit"}));
@@ -126,8 +122,7 @@ TEST_F(MouseTest, TheMenuHasSixLinesAndHelpShowsF1InTheShortcutColumn) {
 
 TEST_F(MouseTest, TheChosenCommandRunsAfterTheMenuHasClosedAsAnEventOfItsOwn) {
   Ws().ChooseCommand = [] { return W().Exit1->Command(); };
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+  Click(MenuButton());
   EXPECT_EQ(Ws().QuitRequests, 0) << "not yet: the menu has only just closed";
   Pump();
   EXPECT_EQ(Ws().QuitRequests, 1) << "Exit closes the main window, which ends the program";
@@ -135,17 +130,15 @@ TEST_F(MouseTest, TheChosenCommandRunsAfterTheMenuHasClosedAsAnEventOfItsOwn) {
 
 TEST_F(MouseTest, AMenuThatCannotBeMadeShowsOutOfSystemResources) {
   Ws().FailCreatePopup = true;
-  SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
-  SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+  Click(MenuButton());
   EXPECT_TRUE(Ws().Popups.empty());
   EXPECT_EQ(Ws().ErrorBoxes, (std::vector<std::string>{Application->Title + ": Out of system resources."}));
 }
 
 TEST_F(MouseTest, PressesOnTheScreenDrawNothing) {
   for (TMouseButton button : kButtons) {
-    SendMouseDown(W(), button, {200, 150});
-    SendMouseUp(W(), button, {200, 150});
+    Click({200, 150}, button);
   }
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
-  EXPECT_EQ(Pen(), (TPoint{147, 103}));
+  EXPECT_TRUE(SurfaceIsBlank());
+  EXPECT_EQ(Pen(), Centre());
 }

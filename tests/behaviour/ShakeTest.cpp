@@ -22,17 +22,6 @@ class ShakeTest : public WindowTest {
     Ws().FakeClock = true;
     Ws().Now = 1000;
   }
-
-  // Runs f on the tick reading number `at` (counted from now), once.
-  void AtTick(std::uint32_t at, std::function<void()> f) {
-    const std::uint32_t when = Ws().Now + at;
-    Ws().OnTick = [when, f, done = false](std::uint32_t now) mutable {
-      if (!done && now == when) {
-        done = true;
-        f();
-      }
-    };
-  }
 };
 
 }  // namespace
@@ -60,8 +49,8 @@ TEST_F(ShakeTest, TheClearComesAfterTheShake) {
   Press(TVirtualKey::Right, 20);
   AtTick(100, [] { EXPECT_EQ(Surface(160, 103), clGray) << "the drawing stays during the shake"; });
   W().Clear1Click(W().Clear1);
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
-  EXPECT_EQ(Pen(), (TPoint{147, 103}));
+  EXPECT_TRUE(SurfaceIsBlank());
+  EXPECT_EQ(Pen(), Centre());
 }
 
 TEST_F(ShakeTest, WaitsEndAcrossTheCountersWrapAndAcrossTwoToThe31) {
@@ -87,8 +76,8 @@ TEST_F(ShakeTest, KeysDrawDuringTheShakeAndTheClearWipesThem) {
     EXPECT_EQ(Pen(), (TPoint{147, 108}));
   });
   W().Clear1Click(W().Clear1);
-  EXPECT_EQ(Pen(), (TPoint{147, 103}));
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_EQ(Pen(), Centre());
+  EXPECT_TRUE(SurfaceIsBlank());
 }
 
 TEST_F(ShakeTest, ANestedShakeStartsFromTheDisplacedPlaceAndTheOuterRestoresItsOwn) {
@@ -113,11 +102,11 @@ TEST_F(ShakeTest, TheOutermostClearComesLast) {
   const auto previous = Ws().OnTick;
   Ws().OnTick = [&, previous](std::uint32_t now) {
     previous(now);
-    if (W().ShakeDepthForTest() == 1 && CountSurface(clSilver) < 295 * 207) cluesSeen = true;
+    if (W().ShakeDepthForTest() == 1 && !SurfaceIsBlank()) cluesSeen = true;
   };
   W().Clear1Click(W().Clear1);
   EXPECT_TRUE(cluesSeen) << "the inner Help wrote its clues during the outer shake";
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_TRUE(SurfaceIsBlank());
 }
 
 TEST_F(ShakeTest, ADragDuringTheShakeHoldsItAndTheRestoreUndoesIt) {
@@ -137,7 +126,7 @@ TEST_F(ShakeTest, ExitDuringAShakeEndsTheProgramOnlyAfterTheShake) {
   EXPECT_TRUE(Application->Terminated()) << "the shake's wait took the quit request";
   EXPECT_EQ(Ws().Moves.size(), 53u) << "and the shake ran to its end";
   EXPECT_EQ((TPoint{W().Left(), W().Top()}), (TPoint{300, 200}));
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_TRUE(SurfaceIsBlank());
 }
 
 TEST_F(ShakeTest, HoldingF1NestsOnlyUpToTheBoundAndEveryShakeRestores) {
@@ -156,7 +145,7 @@ TEST_F(ShakeTest, HoldingF1NestsOnlyUpToTheBoundAndEveryShakeRestores) {
   EXPECT_EQ(deepest, TZorvantaWindow::MaxShakeDepth);
   EXPECT_EQ(W().ShakeDepthForTest(), 0);
   EXPECT_EQ((TPoint{W().Left(), W().Top()}), (TPoint{300, 200}));
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207) << "the outermost clear came last";
+  EXPECT_TRUE(SurfaceIsBlank()) << "the outermost clear came last";
 }
 
 TEST_F(ShakeTest, AtTheTopLeftOfTheScreenTheWindowMovesPastTheEdges) {

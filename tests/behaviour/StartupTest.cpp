@@ -68,7 +68,7 @@ TEST_F(StartupTest, FieldsAreBoundToTheirComponentsAndEventsToTheirHandlers) {
 TEST_F(StartupTest, TheSurfaceIsPlainSilverWithThePenAtTheCentre) {
   EXPECT_EQ(W().Img->Picture.Bitmap().Width(), 295);
   EXPECT_EQ(W().Img->Picture.Bitmap().Height(), 207);
-  EXPECT_EQ(CountSurface(clSilver), 295 * 207);
+  EXPECT_TRUE(SurfaceIsBlank());
   EXPECT_EQ(Pen(), (TPoint{147, 103}));
   EXPECT_EQ(W().Img->Picture.Bitmap().Canvas()->PenPos, (TPoint{147, 103}));
 }

@@ -10,8 +10,8 @@ class TutorialTest : public WindowTest {
   static std::vector<TColor> HolderPixels(TImage* holder) {
     std::vector<TColor> pixels;
     TCanvas* canvas = holder->Picture.Bitmap().Canvas();
-    for (int y = 0; y < 207; ++y)
-      for (int x = 0; x < 295; ++x) pixels.push_back(canvas->Pixel(x, y));
+    for (int y = 0; y < holder->Height(); ++y)
+      for (int x = 0; x < holder->Width(); ++x) pixels.push_back(canvas->Pixel(x, y));
     return pixels;
   }
 };
@@ -53,7 +53,7 @@ TEST_F(TutorialTest, TheFirstSegmentAfterATutorialStartsAtThePenPoint) {
   for (std::size_t i = 0; i < after.size(); ++i)
     if (after[i] != before[i]) {
       ++changed;
-      const int x = static_cast<int>(i % 295), y = static_cast<int>(i / 295);
+      const int x = static_cast<int>(i) % SurfaceSize().Width, y = static_cast<int>(i) / SurfaceSize().Width;
       if (std::abs(x - 107) > 2 || std::abs(y - 103.5) > 2) ++far;
     }
   EXPECT_GT(changed, 0);
@@ -67,10 +67,10 @@ TEST_F(TutorialTest, ClearAfterATutorialGivesSilverAndThenAGreyLine) {
     Choose(command);
     Press(TVirtualKey::Right);
     W().Clear1Click(W().Clear1);
-    EXPECT_EQ(CountSurface(clSilver), 295 * 207) << command->Caption;
+    EXPECT_TRUE(SurfaceIsBlank()) << command->Caption;
     Press(TVirtualKey::Right, 10);
     EXPECT_EQ(Surface(152, 103), clGray) << command->Caption;
-    EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), 295 * 207) << command->Caption;
+    EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), SurfaceArea()) << command->Caption;
   }
 }
 
@@ -91,5 +91,5 @@ TEST_F(TutorialTest, TheTutorialCommandsLeavePenBrushAndFontAlone) {
   EXPECT_EQ(canvas->Pen.Width(), 2);
   EXPECT_EQ(canvas->Brush.Color, clGray);
   EXPECT_EQ(canvas->Font.Height, -16);
-  EXPECT_EQ(canvas->PenPos, (TPoint{147, 103}));
+  EXPECT_EQ(canvas->PenPos, Centre());
 }

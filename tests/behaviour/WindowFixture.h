@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +38,14 @@ class WindowTest : public ::testing::Test {
   static TZorvantaWindow& W() { return *ZorvantaWindow; }
   static TPoint Pen() { return W().PenPoint(); }
 
+  // The sketch surface's size and centre, as the window has them.
+  static TSize SurfaceSize() { return {W().Img->Width(), W().Img->Height()}; }
+  static int SurfaceArea() { return SurfaceSize().Width * SurfaceSize().Height; }
+  static TPoint Centre() { return {SurfaceSize().Width / 2, SurfaceSize().Height / 2}; }
+
   static TColor Surface(int x, int y) { return W().Img->Picture.Bitmap().Canvas()->Pixel(x, y); }
+  // Plain silver all over, as a clear leaves it.
+  static bool SurfaceIsBlank() { return CountSurface(clSilver) == SurfaceArea(); }
 
   // The surface as rows of characters: '.' silver, '#' grey, '?' anything else.
   static std::vector<std::string> SurfaceMap(TRect area) {
@@ -53,16 +62,14 @@ class WindowTest : public ::testing::Test {
   }
 
   static int CountSurface(TColor color) {
-    int n = 0;
-    for (int y = 0; y < W().Img->Height(); ++y)
-      for (int x = 0; x < W().Img->Width(); ++x) n += Surface(x, y) == color;
-    return n;
+    const std::vector<TColor> pixels = SurfacePixels();
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), color));
   }
 
   static std::vector<TColor> SurfacePixels() {
     std::vector<TColor> pixels;
-    for (int y = 0; y < W().Img->Height(); ++y)
-      for (int x = 0; x < W().Img->Width(); ++x) pixels.push_back(Surface(x, y));
+    for (int y = 0; y < SurfaceSize().Height; ++y)
+      for (int x = 0; x < SurfaceSize().Width; ++x) pixels.push_back(Surface(x, y));
     return pixels;
   }
 
@@ -70,13 +77,35 @@ class WindowTest : public ::testing::Test {
     for (int i = 0; i < times; ++i) SendKeyDown(W(), key, shift);
   }
 
+  // A press and release of one button at a client point.
+  static void Click(TPoint point, TMouseButton button = TMouseButton::mbLeft) {
+    SendMouseDown(W(), button, point);
+    SendMouseUp(W(), button, point);
+  }
+
+  static TPoint MenuButton() {
+    const TRect r = W().ImgMenu->BoundsRect();
+    return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+  }
+
   // Chooses a menu item the way a user does: release over the Menu button,
   // then the item; its handler runs once the pending messages are handled.
   static void Choose(TMenuItem* item) {
     Ws().ChooseCommand = [item] { return item->Command(); };
-    SendMouseDown(W(), TMouseButton::mbLeft, {200, 290});
-    SendMouseUp(W(), TMouseButton::mbLeft, {200, 290});
+    Click(MenuButton());
     Ws().ChooseCommand = nullptr;
     Pump();
+  }
+
+  // Runs f once, on the tick reading number `at` counted from now (with the
+  // fake clock).
+  static void AtTick(std::uint32_t at, std::function<void()> f) {
+    const std::uint32_t when = Ws().Now + at;
+    Ws().OnTick = [when, f = std::move(f), done = false](std::uint32_t now) mutable {
+      if (!done && now == when) {
+        done = true;
+        f();
+      }
+    };
   }
 };

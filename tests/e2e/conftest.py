@@ -49,7 +49,20 @@ def desktop(request):
 
 
 @pytest.fixture
-def program(desktop):
-    p = start(desktop, executable())
-    yield p
-    p.stop()
+def launch(desktop):
+    """Starts a copy of the program under test (or of another executable) on
+    the desktop; every copy it started is stopped when the test ends."""
+    started = []
+
+    def launch_program(path=None):
+        started.append(start(desktop, path or executable()))
+        return started[-1]
+
+    yield launch_program
+    for program in reversed(started):
+        program.stop()
+
+
+@pytest.fixture
+def program(launch):
+    return launch()

@@ -13,6 +13,8 @@ import time
 
 from PIL import Image
 
+from toy import MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
+
 SCREEN = (1024, 768)
 
 
@@ -96,18 +98,21 @@ class Desktop:
 class ProgramWindow:
     """One running copy of the program and its main window."""
 
-    WINDOW_SIZE = (401, 328)
-    MENU_BUTTON = (200, 290)
-
     def __init__(self, desktop, args, cwd=None, timeout=10):
         self.desktop = desktop
         # What the program says on stderr goes to a file, so no pipe can fill and stall it.
         self._errors = tempfile.TemporaryFile(mode="w+")
         self.proc = subprocess.Popen(args, env=desktop.env, cwd=cwd, stdout=subprocess.DEVNULL,
                                      stderr=self._errors)
-        self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
-        desktop.xdotool("windowactivate", "--sync", self.window)
-        time.sleep(0.3)
+        try:
+            self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
+            desktop.xdotool("windowactivate", "--sync", self.window)
+            # Shown: the middle of its screen painted.
+            middle = (SURFACE[0] + SURFACE_SIZE[0] // 2, SURFACE[1] + SURFACE_SIZE[1] // 2)
+            self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the window painted")
+        except BaseException:
+            self.stop()
+            raise
 
     def visible_windows(self):
         return self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
@@ -115,7 +120,7 @@ class ProgramWindow:
 
     def _find_window(self):
         for window in self.visible_windows():
-            if self.geometry_of(window)[2:] == self.WINDOW_SIZE:
+            if self.geometry_of(window)[2:] == WINDOW_SIZE:
                 return window
         return None
 
@@ -156,7 +161,7 @@ class ProgramWindow:
         self.desktop.xdotool("mouseup", button)
 
     def open_menu(self):
-        self.click(*self.MENU_BUTTON)
+        self.click(*MENU_BUTTON)
         return wait_until(self.menu_window, what="the command menu")
 
     def menu_window(self):
@@ -176,6 +181,13 @@ class ProgramWindow:
     def window_pixels(self):
         left, top, width, height = self.geometry()
         return self.desktop.screenshot().crop((left, top, left + width, top + height))
+
+    def wait_for_picture(self, predicate, what, timeout=15.0):
+        """The window's picture, once it satisfies the predicate."""
+        def shown():
+            image = self.window_pixels()
+            return image if predicate(image) else None
+        return wait_until(shown, timeout=timeout, what=what)
 
     def title_window(self):
         """The window that carries the application's title on the task bar."""

@@ -15,11 +15,10 @@ import pytest
 from PIL import Image
 
 from conftest import BUILD, RESOURCES
-from desktop import Program, wait_until
+from toy import GREY, WINDOW_SIZE, surface_pixel
 
 ICON_SIZES = (32, 48, 64, 128, 256)
 HICOLOR_INDEX = pathlib.Path("/usr/share/icons/hicolor/index.theme")
-GREY = (128, 128, 128)
 
 
 def run(args, **kwargs):
@@ -167,13 +166,13 @@ def test_each_icon_is_the_artwork_where_the_hicolor_theme_looks(root, entry, siz
     assert [clear(p) for p in icon.convert("RGBA").getdata()] == artwork_scaled(size)
 
 
-def start_from_entry(desktop, root, entry):
+def start_from_entry(desktop, launch, root, entry):
     """Starts the entry's Exec as a launcher does, with the package's bin/ on PATH."""
     args = [a for a in shlex.split(entry["Exec"]) if not re.fullmatch(r"%[fFuUdDnNickvm]", a)]
     assert args == ["Zorvanta"]
     desktop.env["PATH"] = f"{root / 'usr/bin'}:{desktop.env.get('PATH', '/usr/bin:/bin')}"
     desktop.env["XDG_DATA_DIRS"] = f"{root / 'usr/share'}:/usr/local/share:/usr/share"
-    return Program(desktop, args[0])
+    return launch(args[0])
 
 
 def wm_class(desktop, window):
@@ -183,37 +182,28 @@ def wm_class(desktop, window):
     return match.groups()
 
 
-def test_the_installed_program_starts_from_its_entry_with_the_entrys_wm_class(desktop, root, entry):
-    program = start_from_entry(desktop, root, entry)
-    try:
-        assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/bin/Zorvanta")
-        instance, window_class = wm_class(desktop, program.window)
-        assert window_class == entry["StartupWMClass"]
-        assert instance == "Zorvanta"
-        assert program.proc.poll() is None
-    finally:
-        program.stop()
+def test_the_installed_program_starts_from_its_entry_with_the_entrys_wm_class(desktop, launch, root, entry):
+    program = start_from_entry(desktop, launch, root, entry)
+    assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/bin/Zorvanta")
+    instance, window_class = wm_class(desktop, program.window)
+    assert window_class == entry["StartupWMClass"]
+    assert instance == "Zorvanta"
+    assert program.proc.poll() is None
 
 
-def test_screenshot_for_the_readme(desktop, root, entry):
+def test_screenshot_for_the_readme(desktop, launch, root, entry):
     """With ZORVANTA_SCREENSHOT=path, draws a little house with the installed
     program and saves the window there (docs/screenshot.png is made so)."""
     target = os.environ.get("ZORVANTA_SCREENSHOT")
     if not target:
         pytest.skip("ZORVANTA_SCREENSHOT is not set")
-    program = start_from_entry(desktop, root, entry)
-    try:
-        walls = ["Left"] * 30 + ["Down"] * 50 + ["Right"] * 60 + ["Up"] * 50 + ["Left"] * 60
-        roof = ["Up", "Right"] * 30 + ["Down", "Right"] * 30
-        door = ["Down"] * 50 + ["Left"] * 24 + ["Up"] * 30 + ["Left"] * 12 + ["Down"] * 30
-        program.keys(*walls, *roof, *door, delay=4)
-
-        def drawn():  # the door's last stroke, down from (141, 123) on the screen
-            image = program.window_pixels()
-            return image if GREY in [image.getpixel((53 + x, 53 + 140)) for x in range(138, 145)] else None
-
-        image = wait_until(drawn, what="the house drawn")
-        image.save(target)
-        assert Image.open(target).size == (401, 328)
-    finally:
-        program.stop()
+    program = start_from_entry(desktop, launch, root, entry)
+    walls = ["Left"] * 30 + ["Down"] * 50 + ["Right"] * 60 + ["Up"] * 50 + ["Left"] * 60
+    roof = ["Up", "Right"] * 30 + ["Down", "Right"] * 30
+    door = ["Down"] * 50 + ["Left"] * 24 + ["Up"] * 30 + ["Left"] * 12 + ["Down"] * 30
+    program.keys(*walls, *roof, *door, delay=4)
+    # The door's last stroke, down from (141, 123) on the screen.
+    image = program.wait_for_picture(lambda image: GREY in [surface_pixel(image, x, 140) for x in range(138, 145)],
+                                     what="the house drawn")
+    image.save(target)
+    assert Image.open(target).size == WINDOW_SIZE

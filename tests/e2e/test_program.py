@@ -9,22 +9,15 @@ import time
 import pytest
 from PIL import Image
 
-from conftest import BUILD, RESOURCES, executable, linux_only, start
+from conftest import BUILD, RESOURCES, executable, linux_only
 from desktop import SCREEN, wait_until
-
-SILVER = (192, 192, 192)
-GREY = (128, 128, 128)
-BLACK = (0, 0, 0)
-SURFACE = (53, 53)  # the sketch surface's top-left in the window
-HELP, COPY, CLEAR, TUTORIAL1, TUTORIAL2, EXIT = range(6)
-
-
-def surface_pixel(image, x, y):
-    return image.getpixel((SURFACE[0] + x, SURFACE[1] + y))
+from toy import (BLACK, CLEAR, COPY, EXIT, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE,
+                 surface_pixel)
 
 
 def test_starts_centred_black_edged_with_a_silver_screen(program):
-    assert program.geometry() == ((SCREEN[0] - 401) // 2, (SCREEN[1] - 328) // 2, 401, 328) == (311, 220, 401, 328)
+    assert program.geometry() == ((SCREEN[0] - WINDOW_SIZE[0]) // 2, (SCREEN[1] - WINDOW_SIZE[1]) // 2,
+                                  *WINDOW_SIZE) == (311, 220, 401, 328)
     image = program.window_pixels()
     for corner in [(0, 0), (400, 0), (0, 327), (400, 327), (2, 150), (200, 326)]:
         assert image.getpixel(corner) == BLACK, corner
@@ -46,8 +39,7 @@ def test_the_frame_shows_its_pictures_at_their_places(program):
 
 def test_arrow_keys_draw_a_grey_two_pixel_line_from_the_centre(program):
     program.keys(*(["Right"] * 10), *(["Down"] * 5))
-    time.sleep(0.3)
-    image = program.window_pixels()
+    image = program.wait_for_picture(lambda image: surface_pixel(image, 157, 108) == GREY, what="the last segment")
     for x in range(147, 156):  # the horizontal run at y 103
         column = [surface_pixel(image, x, y) for y in range(100, 107)]
         assert column.count(GREY) == 2, (x, column)
@@ -98,17 +90,21 @@ def test_choosing_exit_with_the_mouse_ends_with_zero(program):
 
 
 def test_the_right_button_opens_the_menu_and_chooses_in_it(program):
-    program.click(*program.MENU_BUTTON, button=3)
+    program.click(*MENU_BUTTON, button=3)
     x, y, width, height = program.geometry_of(wait_until(program.menu_window, what="the command menu"))
     # "Tutorial #1" is the fourth of six lines of equal height.
     program.desktop.xdotool("mousemove", x + width // 3, y + height * 7 // 12)
     time.sleep(0.2)
     program.desktop.xdotool("click", 3)
     wait_until(lambda: program.menu_window() is None, what="the menu to close")
-    time.sleep(0.3)
-    picture = Image.open(RESOURCES / "ImgDemo1.bmp").convert("RGB")
-    shown = program.window_pixels().crop((SURFACE[0], SURFACE[1], SURFACE[0] + 295, SURFACE[1] + 207))
-    assert list(shown.getdata()) == list(picture.getdata()), "the drill bit, exactly"
+    picture = list(Image.open(RESOURCES / "ImgDemo1.bmp").convert("RGB").getdata())
+
+    def screen(image):
+        return list(image.crop((*SURFACE, SURFACE[0] + SURFACE_SIZE[0], SURFACE[1] + SURFACE_SIZE[1])).getdata())
+
+    # The drill's top line drawn, then the whole screen compared.
+    shown = program.wait_for_picture(lambda image: surface_pixel(image, 144, 41) != SILVER, what="the tutorial")
+    assert screen(shown) == picture, "the drill bit, exactly"
 
 
 def test_esc_closes_the_menu_and_chooses_nothing(program):
@@ -128,14 +124,13 @@ def test_clear_shakes_the_window_puts_it_back_and_wipes_the_screen(program):
     deadline = time.monotonic() + 0.4
     while time.monotonic() < deadline:
         seen.add(program.position())
-    wait_until(lambda: program.position() == start_position, what="the window back at its place")
-    time.sleep(1.0)
+    # The clear comes last, after the restore.
+    program.wait_for_picture(lambda image: all(surface_pixel(image, x, 103) == SILVER for x in range(140, 170)),
+                             what="the line wiped")
     assert program.position() == start_position
     left, top = start_position
     assert any(x < left and y < top for x, y in seen), "the window jolted up and left"
     assert all(0 <= left - x <= 6 and 0 <= top - y <= 6 for x, y in seen)
-    image = program.window_pixels()
-    assert all(surface_pixel(image, x, 103) == SILVER for x in range(140, 170)), "the line is wiped"
 
 
 def test_clear_after_a_drag_during_its_shake_still_restores_the_start(program):
@@ -163,10 +158,10 @@ def test_f1_writes_the_clues_on_a_wiped_screen(program):
     program.keys(*(["Down"] * 10))
     start_position = program.position()
     program.keys("F1")
-    wait_until(lambda: surface_pixel(program.window_pixels(), 147, 108) == SILVER, what="the wipe")
-    time.sleep(1.0)
+    # The clues come last, after the restore and the wipe.
+    image = program.wait_for_picture(lambda image: surface_pixel(image, 147, 108) == SILVER and BLACK in {
+        surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the clues")
     assert program.position() == start_position
-    image = program.window_pixels()
     first = {surface_pixel(image, x, y) for x in range(5, 60) for y in range(5, 21)}
     second = {surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}
     assert first == {SILVER, BLACK} and second == {SILVER, BLACK}, "black clue text on silver"
@@ -185,14 +180,11 @@ def test_closing_from_the_task_bar_ends_the_program_with_zero(program):
     assert program.wait_exit() == 0
 
 
-def test_the_title_comes_from_the_executables_name(desktop, tmp_path):
+def test_the_title_comes_from_the_executables_name(desktop, launch, tmp_path):
     renamed = tmp_path / ("MY.TOY.EXE" if executable().suffix else "MY.TOY")
     shutil.copy(executable(), renamed)
-    program = start(desktop, renamed)
-    try:
-        assert desktop.xdotool("getwindowname", program.title_window()).strip() == "My"
-    finally:
-        program.stop()
+    program = launch(renamed)
+    assert desktop.xdotool("getwindowname", program.title_window()).strip() == "My"
 
 
 @linux_only

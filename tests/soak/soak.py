@@ -10,16 +10,15 @@ Usage: soak.py [EXECUTABLE] [--seconds N]   (default build/Zorvanta, 75 s)
 """
 
 import argparse
-import os
 import pathlib
 import sys
 import time
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "e2e"))
 from desktop import Desktop, Program  # noqa: E402
+from toy import MENU, MENU_BUTTON  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-MENU = {"Help": 0, "Copy": 1, "Clear": 2, "Tutorial #1": 3, "Tutorial #2": 4, "Exit": 5}
 # Growth of VmRSS from the end of the warm-up to the end that still counts as flat.
 RSS_TOLERANCE_KB = 6 * 1024
 RSS_TOLERANCE_FRACTION = 0.10
@@ -75,9 +74,9 @@ class Soak:
         raise AssertionError(f"the window did not come to rest after {what}")
 
     def choose(self, name):
-        self.program.choose(MENU[name])
+        self.program.choose(MENU.index(name))
         self.clicks += 1
-        self.keys_sent += MENU[name] + 2
+        self.keys_sent += MENU.index(name) + 2
         self.commands += 1
 
     def held_f1_with_clear(self):
@@ -98,7 +97,7 @@ class Soak:
         for x, y in [(10, 10), (395, 160), (25, 300)]:
             self.program.click(x, y)  # a press on the frame: a move that ends at once
             self.clicks += 1
-        self.program.click(200, 290)  # the Menu button: the menu opens mid-shake
+        self.program.click(*MENU_BUTTON)  # the menu opens mid-shake
         self.clicks += 1
         self.program.keys("Escape")
         self.keys_sent += 1

@@ -4,32 +4,6 @@
 
 TTestWidgetSet& TTestWidgetSet::Get() { return static_cast<TTestWidgetSet&>(WidgetSet()); }
 
-void TTestWidgetSet::Reset() {
-  FakeClock = false;
-  Step = 1;
-  OnTick = nullptr;
-  ErrorBoxes.clear();
-  QuitRequests = 0;
-  PassQuitRequests = false;
-  SystemCommands.clear();
-  Popups.clear();
-  ChooseCommand = nullptr;
-  FailCreatePopup = false;
-  Invalidated.clear();
-  Moves.clear();
-  OnMove = nullptr;
-  ClipboardImage.reset();
-  ClipboardBusy = false;
-  ClipboardPuts = 0;
-  FailCreateImage = false;
-  MeasuredTextHeight.reset();
-  FakeScreenSize.reset();
-  MissingResource.reset();
-  LayoutOverride.reset();
-  CursorsSet.clear();
-  WindowTextColor.reset();
-}
-
 std::uint32_t TTestWidgetSet::TickCount() {
   if (!FakeClock) return TPlatformWidgetSet::TickCount();
   Now += Step;
