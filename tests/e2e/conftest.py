@@ -9,7 +9,7 @@ import tempfile
 
 import pytest
 
-from desktop import Desktop, Program, WineDesktop, WineProgram
+from desktop import AccessibilityBus, Desktop, Program, WineDesktop, WineProgram
 
 BUILD = pathlib.Path(os.environ.get("ZORVANTA_BUILD_DIR", pathlib.Path(__file__).resolve().parents[2] / "build"))
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
@@ -38,14 +38,21 @@ def wine_desktop():
     d.close()
 
 
+def pytest_configure(config):
+    config.addinivalue_line("markers", "accessibility_bus: the desktop's session has its accessibility bus on")
+
+
 @pytest.fixture
 def desktop(request):
     if TARGET == "wine":
         yield request.getfixturevalue("wine_desktop")
         return
-    d = Desktop()
+    bus = AccessibilityBus() if request.node.get_closest_marker("accessibility_bus") else None
+    d = Desktop(bus.env if bus else None)
     yield d
     d.close()
+    if bus:
+        bus.close()
 
 
 @pytest.fixture

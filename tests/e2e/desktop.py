@@ -95,6 +95,33 @@ class Desktop:
                     proc.wait()
 
 
+ACCESSIBILITY_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"  # at-spi2-core
+
+
+class AccessibilityBus:
+    """A private D-Bus session whose accessibility bus runs and is switched on
+    (org.a11y.Status IsEnabled), as a screen reader or an on-screen keyboard
+    leaves it; programs started with `env` see it."""
+
+    def __init__(self):
+        self._daemon = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": self._daemon.stdout.readline().strip()}
+        session = dict(os.environ, **self.env)
+        self._launcher = subprocess.Popen([ACCESSIBILITY_BUS_LAUNCHER, "--launch-immediately"], env=session,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        switch_on = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                     "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
+                     "variant:boolean:true"]
+        wait_until(lambda: subprocess.run(switch_on, env=session, capture_output=True).returncode == 0,
+                   what="the accessibility bus")
+
+    def close(self):
+        for proc in (self._launcher, self._daemon):
+            proc.terminate()
+            proc.wait(10)
+
+
 class ProgramWindow:
     """One running copy of the program and its main window."""
 

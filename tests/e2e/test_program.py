@@ -180,6 +180,19 @@ def test_closing_from_the_task_bar_ends_the_program_with_zero(program):
     assert program.wait_exit() == 0
 
 
+@linux_only
+@pytest.mark.accessibility_bus
+@pytest.mark.parametrize("close", ["exit", "window manager"])
+def test_quitting_with_the_accessibility_bus_on_ends_with_zero(program, close):
+    # Qt's accessibility then lives in the application object, which must go
+    # before Qt's own globals do: before main returns.
+    if close == "exit":
+        program.choose(EXIT)
+    else:
+        program.desktop.run(["wmctrl", "-i", "-c", program.window])
+    assert program.wait_exit() == 0, program.errors()
+
+
 def test_the_title_comes_from_the_executables_name(desktop, launch, tmp_path):
     renamed = tmp_path / ("MY.TOY.EXE" if executable().suffix else "MY.TOY")
     shutil.copy(executable(), renamed)
