@@ -49,7 +49,8 @@ int TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch); }
 void TFont::SetSize(int points) { Height = -ScaleRounded(points, PixelsPerInch, 72); }
 
 TRect LineBounds(TPoint from, TPoint to, int penWidth) {
-  const int reach = (std::max(penWidth, 1) + 1) / 2 + 1;
+  const int width = std::max(penWidth, 1);
+  const int reach = width / 2 + width % 2 + 1;
   return {std::min(from.X, to.X) - reach, std::min(from.Y, to.Y) - reach, std::max(from.X, to.X) + reach + 1,
           std::max(from.Y, to.Y) + reach + 1};
 }
