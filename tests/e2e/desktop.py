@@ -29,8 +29,12 @@ def wait_until(predicate, timeout=15.0, interval=0.05, what="condition"):
 
 
 class Desktop:
-    def __init__(self, extra_env=None):
+    """A screen of `screen` pixels; `xft_dpi`, when given, is the desktop's
+    Xft.dpi resource, as GNOME and most X11 desktops say their scale."""
+
+    def __init__(self, extra_env=None, screen=SCREEN, xft_dpi=None):
         self._procs = []
+        self.screen = screen
         self.display = self._start_server()
         self.env = dict(os.environ, DISPLAY=self.display, **(extra_env or {}))
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
@@ -38,12 +42,15 @@ class Desktop:
         self._spawn(["openbox", "--sm-disable"])
         wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
                    .stdout.strip().endswith(tuple("0123456789abcdef")), what="openbox")
+        if xft_dpi:
+            # Set while openbox is connected: a server whose last client leaves resets and forgets it.
+            self.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {xft_dpi}\n")
 
     def _start_server(self):
         """Starts Xvfb on a display number it picks itself, so parallel runs never collide."""
         read_end, write_end = os.pipe()
         proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp"],
+                                 f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp"],
                                 pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self._procs.append(proc)
         os.close(write_end)
@@ -123,10 +130,13 @@ class AccessibilityBus:
 
 
 class ProgramWindow:
-    """One running copy of the program and its main window."""
+    """One running copy of the program and its main window: `size` screen
+    pixels, `scale` screen pixels for each pixel of the window's own."""
 
-    def __init__(self, desktop, args, cwd=None, timeout=10):
+    def __init__(self, desktop, args, cwd=None, timeout=10, scale=1, size=None):
         self.desktop = desktop
+        self.scale = scale
+        self.size = size or (WINDOW_SIZE[0] * scale, WINDOW_SIZE[1] * scale)
         # What the program says on stderr goes to a file, so no pipe can fill and stall it.
         self._errors = tempfile.TemporaryFile(mode="w+")
         self.proc = subprocess.Popen(args, env=desktop.env, cwd=cwd, stdout=subprocess.DEVNULL,
@@ -135,7 +145,7 @@ class ProgramWindow:
             self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
             desktop.xdotool("windowactivate", "--sync", self.window)
             # Shown: the middle of its screen painted.
-            middle = (SURFACE[0] + SURFACE_SIZE[0] // 2, SURFACE[1] + SURFACE_SIZE[1] // 2)
+            middle = (self.scale * (SURFACE[0] + SURFACE_SIZE[0] // 2), self.scale * (SURFACE[1] + SURFACE_SIZE[1] // 2))
             self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the window painted")
         except BaseException:
             self.stop()
@@ -147,7 +157,7 @@ class ProgramWindow:
 
     def _find_window(self):
         for window in self.visible_windows():
-            if self.geometry_of(window)[2:] == WINDOW_SIZE:
+            if self.geometry_of(window)[2:] == self.size:
                 return window
         return None
 
@@ -168,7 +178,7 @@ class ProgramWindow:
     def point(self, x, y):
         """A client point of the window, in screen coordinates."""
         left, top = self.position()
-        return left + x, top + y
+        return left + x * self.scale, top + y * self.scale
 
     def move_pointer(self, x, y):
         self.desktop.xdotool("mousemove", *self.point(x, y))
@@ -187,8 +197,9 @@ class ProgramWindow:
         time.sleep(0.1)
         self.desktop.xdotool("mouseup", button)
 
-    def open_menu(self):
-        self.click(*MENU_BUTTON)
+    def open_menu(self, at=MENU_BUTTON):
+        """Clicks the Menu button (at that client point) and returns the menu's X window."""
+        self.click(*at)
         return wait_until(self.menu_window, what="the command menu")
 
     def menu_window(self):
@@ -199,9 +210,9 @@ class ProgramWindow:
                 return window
         return None
 
-    def choose(self, item_index):
+    def choose(self, item_index, at=MENU_BUTTON):
         """Opens the menu and chooses the item at that index (0 is Help) by keyboard."""
-        self.open_menu()
+        self.open_menu(at)
         self.keys(*(["Down"] * (item_index + 1)), "Return")
         wait_until(lambda: self.menu_window() is None, what="the menu to close")
 
@@ -237,8 +248,8 @@ class ProgramWindow:
 class Program(ProgramWindow):
     """The Linux program."""
 
-    def __init__(self, desktop, executable):
-        super().__init__(desktop, [executable])
+    def __init__(self, desktop, executable, **window):
+        super().__init__(desktop, [executable], **window)
 
 
 # Wine's own faces, among them the "MS Sans Serif" bitmap font that Windows

@@ -11,8 +11,8 @@ from PIL import Image
 
 from conftest import BUILD, RESOURCES, executable, linux_only
 from desktop import SCREEN, wait_until
-from toy import (BLACK, CLEAR, COPY, EXIT, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE,
-                 surface_pixel)
+from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
+                 WINDOW_SIZE, surface_pixel)
 
 
 def test_starts_centred_black_edged_with_a_silver_screen(program):
@@ -27,8 +27,7 @@ def test_starts_centred_black_edged_with_a_silver_screen(program):
 
 def test_the_frame_shows_its_pictures_at_their_places(program):
     image = program.window_pixels()
-    for name, left, top in [("ImgTop", 3, 3), ("ImgLeft", 3, 53), ("ImgBottom", 3, 260), ("ImgRight", 348, 53),
-                            ("ImgMenu", 170, 279)]:
+    for name, left, top in FRAME_PICTURES:
         picture = Image.open(RESOURCES / f"{name}.bmp").convert("RGB")
         w, h = picture.size
         for fx, fy in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1), (w // 2, h // 2), (w // 3, h // 4)]:

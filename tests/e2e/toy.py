@@ -11,6 +11,10 @@ SURFACE = (53, 53)  # the sketch surface's top-left in the window
 SURFACE_SIZE = (295, 207)
 CENTRE = (147, 103)  # where the pen starts, in surface pixels
 MENU_BUTTON = (200, 290)  # the middle of the Menu button, in the window
+# The frame's pictures (resources/NAME.bmp) in painting order, each with its
+# top-left in the window; the sketch surface is painted after ImgLeft.
+FRAME_PICTURES = (("ImgTop", 3, 3), ("ImgLeft", 3, 53), ("ImgBottom", 3, 260), ("ImgRight", 348, 53),
+                  ("ImgMenu", 170, 279))
 
 # The command menu, top to bottom.
 MENU = ("Help", "Copy", "Clear", "Tutorial #1", "Tutorial #2", "Exit")

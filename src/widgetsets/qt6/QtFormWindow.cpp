@@ -24,6 +24,9 @@ TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params)
 
 void TQtFormWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  // On a scaled desktop each picture pixel becomes a block of device pixels
+  // of its own colour, never a blend of its neighbours.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   TQtPaintDevice device(painter);
   const QRect r = event->rect();
   sink_.Paint(device, Bounds(r.x(), r.y(), r.width(), r.height()));

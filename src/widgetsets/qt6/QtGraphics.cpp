@@ -14,6 +14,10 @@ QFont QtFont(const TFontData& data) {
   QFont font(data.Name == "MS Sans Serif" ? QStringLiteral("DejaVu Sans") : QString::fromStdString(data.Name));
   font.setStyleHint(QFont::SansSerif);
   font.setStyleStrategy(QFont::NoAntialias);
+  // The same glyphs at every desktop scale: Qt leaves glyphs unhinted once it
+  // scales, so the hinting is named here (the light hinting that fontconfig
+  // gives an unscaled desktop by default).
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setPixelSize(std::max(1, std::abs(data.Height)));
   font.setBold(data.Style & static_cast<TFontStyles>(TFontStyle::Bold));
   font.setItalic(data.Style & static_cast<TFontStyles>(TFontStyle::Italic));

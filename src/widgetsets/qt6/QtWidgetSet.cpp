@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 
 #include "QtFormWindow.h"
 #include "QtGraphics.h"
@@ -58,8 +57,11 @@ Qt::CursorShape CursorShape(TCursor cursor) {
 }
 
 std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
-  // Layout scaling is the components' own business: one device pixel per pixel.
-  setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 0);
+  // Device pixels are Qt's business: a desktop at 200 % shows every logical
+  // pixel as 2 x 2. Of a fractional scale only the whole part becomes device
+  // pixels, so no pixel is ever split; the rest stays in the logical pixels
+  // per inch, where the layout-scaling rule meets it as a larger font.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
   return std::make_unique<QApplication>(argc, argv);
 }
 
@@ -133,6 +135,7 @@ TSize TQtWidgetSet::ScreenSize() {
   return {g.width(), g.height()};
 }
 
+// What is left after Qt's device scale: 96 on a 200 % desktop, 144 on a 150 % one.
 int TQtWidgetSet::ScreenPixelsPerInch() {
   return static_cast<int>(std::lround(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
 }
