@@ -17,8 +17,8 @@ ensure_packages() {
 
 # What building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core googletest libgtest-dev)
-# What building the Debian package needs (cmake --build build --target package).
-PACKAGING_PACKAGES=(dpkg-dev file)
+# What building and checking the Debian package needs (dpkg-buildpackage, lintian).
+PACKAGING_PACKAGES=(dpkg-dev debhelper lintian)
 
 configure_and_build() {
   local build_dir=$1

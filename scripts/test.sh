@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
 TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils python3 python3-pytest python3-pil
-  desktop-file-utils appstream hicolor-icon-theme)
+  desktop-file-utils appstream hicolor-icon-theme python3-gi python3-xlib python3-pyatspi dbus-daemon dbus-bin)
 ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 configure_and_build "$ROOT/build" || exit 1
 

@@ -1,10 +1,12 @@
-# Qt keeps embedded resources in its resource system, under ":/NAME".
+# Qt keeps embedded resources in its resource system, under ":/NAME". MAINICON
+# is the icon at every size as the window takes it (tools/iconsizes).
 set_source_files_properties(${ZORVANTA_LAYOUT} PROPERTIES GENERATED TRUE)
 
 function(zorvanta_embed_resources target)
-  add_dependencies(${target} zorvanta_layout)
+  add_dependencies(${target} zorvanta_layout zorvanta_icons)
   set_source_files_properties(${ZORVANTA_LAYOUT} TARGET_DIRECTORY ${target}
     PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS TZORVANTAWINDOW)
-  set_source_files_properties(${ZORVANTA_ICON} TARGET_DIRECTORY ${target} PROPERTIES QT_RESOURCE_ALIAS MAINICON)
-  qt_add_resources(${target} "zorvanta_layout_resources" PREFIX "/" FILES ${ZORVANTA_LAYOUT} ${ZORVANTA_ICON})
+  set_source_files_properties(${ZORVANTA_WINDOW_ICON} TARGET_DIRECTORY ${target}
+    PROPERTIES GENERATED TRUE QT_RESOURCE_ALIAS MAINICON)
+  qt_add_resources(${target} "zorvanta_layout_resources" PREFIX "/" FILES ${ZORVANTA_LAYOUT} ${ZORVANTA_WINDOW_ICON})
 endfunction()

@@ -101,6 +101,11 @@ void ThrowIncompatibleHandler(const std::string& property) {
   throw EReadError("Invalid property value for " + property + ": the handler does not fit the event");
 }
 
+std::string TPublishedTable::AccessibleNameOf(const std::string& component) const {
+  const auto it = accessibleNames_.find(component);
+  return it == accessibleNames_.end() ? std::string() : it->second;
+}
+
 bool TPublishedTable::BindField(TComponent& form, TComponent& component) const {
   auto it = fields_.find(component.Name());
   if (it == fields_.end()) return false;

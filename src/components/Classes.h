@@ -163,6 +163,14 @@ class TPublishedTable {
     return *this;
   }
 
+  // The name assistive technology gives a component ("Drawing screen").
+  TPublishedTable& AccessibleName(const std::string& component, std::string name) {
+    accessibleNames_[component] = std::move(name);
+    return *this;
+  }
+  // Empty for a component given none.
+  std::string AccessibleNameOf(const std::string& component) const;
+
   // Not published: returns false. Published with another type: throws EReadError.
   bool BindField(TComponent& form, TComponent& component) const;
   // Throws EReadError when no method has that name.
@@ -175,6 +183,7 @@ class TPublishedTable {
   std::map<std::string, TFieldBinder> fields_;
   std::map<std::string, TFieldCheck> bound_;
   std::map<std::string, TMethodBinder> methods_;
+  std::map<std::string, std::string> accessibleNames_;
 };
 
 // Assigns a bound handler to an event of type TEvent; throws EReadError when

@@ -26,10 +26,22 @@ TForm::~TForm() {
 
 TWindowHandle TForm::Handle() {
   if (!handle_) {
-    handle_ = WidgetSet().CreateFormWindow(*this, {bounds_, Caption, BorderStyle == TBorderStyle::bsNone});
+    handle_ = WidgetSet().CreateFormWindow(
+        *this, {bounds_, Caption, BorderStyle == TBorderStyle::bsNone, AccessibleControls()});
     if (!handle_) throw EOutOfResources("Error creating window");
   }
   return handle_;
+}
+
+// Every visible, enabled control: a button when it answers the mouse, else a
+// picture. The disabled ones are the frame's decoration.
+std::vector<TAccessibleControl> TForm::AccessibleControls() const {
+  std::vector<TAccessibleControl> controls;
+  for (const TControl* c : controls_)
+    if (c->Visible && c->Enabled)
+      controls.push_back({c->OnMouseDown || c->OnMouseUp ? TAccessibleRole::Button : TAccessibleRole::Image,
+                          published_.AccessibleNameOf(c->Name()), c->BoundsRect()});
+  return controls;
 }
 
 void TForm::SetBoundsRect(const TRect& bounds) {

@@ -85,6 +85,7 @@ class TForm : public TComponent, private TWindowSink, private TPropertyContext {
   void SetBoundsRect(const TRect& bounds);
   void PlaceAtFirstShowing();
   void DeliverMouse(TControl* target, const TMouseMessage& message);
+  std::vector<TAccessibleControl> AccessibleControls() const;
 
   // TWindowSink
   bool KeyDown(TVirtualKey key, TShiftState shift) override;

@@ -53,10 +53,20 @@ struct TMenuLine {
 
 enum class TShowState { Hidden, Normal, Minimized, Maximized };
 
+// A control as assistive technology is told of it: a picture, or a button
+// that a press works as a left click at its centre does.
+enum class TAccessibleRole { Image, Button };
+struct TAccessibleControl {
+  TAccessibleRole Role = TAccessibleRole::Image;
+  std::string Name;
+  TRect Bounds;  // client coordinates
+};
+
 struct TFormWindowParams {
   TRect Bounds;  // screen coordinates of the outer rectangle
   std::string Caption;
   bool Borderless = true;
+  std::vector<TAccessibleControl> Controls;  // the controls a user works, bottom first
 };
 
 // What a paint request draws on. Paint code only fills and blits.

@@ -24,6 +24,7 @@ const TPublishedTable& TZorvantaWindow::Published() {
     t.Method("ImgMenuMouseUp", &W::ImgMenuMouseUp).Method("Exit1Click", &W::Exit1Click);
     t.Method("Help1Click", &W::Help1Click).Method("Copy1Click", &W::Copy1Click);
     t.Method("Demo11Click", &W::Demo11Click).Method("Demo21Click", &W::Demo21Click);
+    t.AccessibleName("Img", "Drawing screen").AccessibleName("ImgMenu", "Menu");
     return t;
   }();
   return table;

@@ -1,5 +1,6 @@
 // Checks the committed pictures of the toy: the five frame pictures, the two
-// tutorial pictures and the application icon. Reads the files' bytes itself.
+// tutorial pictures, the application icon and its small sizes. Reads the
+// files' bytes itself.
 
 #include <gtest/gtest.h>
 
@@ -595,44 +596,71 @@ TEST(Tutorial2, IsAPictureNotNoise) {
 }
 
 // ---------------------------------------------------------------------------
-// Application icon
+// Application icon, and the same toy drawn again at the desktop's small sizes
 
-TEST(Icon, IsOne32By32ImageWithSixteenColours) {
-  const auto b = readFile("MAINICON.ico");
-  ASSERT_EQ(b.size(), 22u + 40 + 16 * 4 + 32 * 16 + 32 * 4);
+struct IconCase {
+  const char* file;
+  int size;
+  int screenX, screenY, frameX, frameY;
+  int knobY, leftKnobX, rightKnobX;
+};
+
+const IconCase kIconCases[] = {
+    {"MAINICON.ico", 32, 16, 9, 3, 12, 24, 7, 24},
+    {"Icon16.ico", 16, 6, 4, 2, 5, 11, 3, 12},
+    {"Icon22.ico", 22, 10, 6, 2, 8, 16, 4, 17},
+    {"Icon24.ico", 24, 10, 7, 2, 9, 17, 4, 19},
+};
+
+class Icon : public testing::TestWithParam<IconCase> {};
+
+std::uint32_t rowBytes(int width, int bits) { return std::uint32_t((width * bits + 31) / 32 * 4); }
+
+TEST_P(Icon, IsOneSquareImageWithSixteenColoursAndAMask) {
+  const IconCase& c = GetParam();
+  const auto b = readFile(c.file);
+  const std::uint32_t n = std::uint32_t(c.size);
+  ASSERT_EQ(b.size(), 22u + 40 + 16 * 4 + rowBytes(c.size, 4) * n + rowBytes(c.size, 1) * n);
   EXPECT_EQ(u16(b, 0), 0);
   EXPECT_EQ(u16(b, 2), 1) << "type: icon";
   EXPECT_EQ(u16(b, 4), 1) << "one image";
-  EXPECT_EQ(b[6], 32);
-  EXPECT_EQ(b[7], 32);
+  EXPECT_EQ(b[6], c.size);
+  EXPECT_EQ(b[7], c.size);
   EXPECT_EQ(b[8], 16) << "colours";
   EXPECT_EQ(u16(b, 10), 1) << "planes";
   EXPECT_EQ(u16(b, 12), 4) << "bits per pixel";
   EXPECT_EQ(u32(b, 14), b.size() - 22) << "image bytes";
   EXPECT_EQ(u32(b, 18), 22u) << "image offset";
   EXPECT_EQ(u32(b, 22), 40u);
-  EXPECT_EQ(u32(b, 26), 32u);
-  EXPECT_EQ(u32(b, 30), 64u) << "colour bits and mask, twice the height";
+  EXPECT_EQ(u32(b, 26), n);
+  EXPECT_EQ(u32(b, 30), 2 * n) << "colour bits and mask, twice the height";
   EXPECT_EQ(u16(b, 34), 1);
   EXPECT_EQ(u16(b, 36), 4);
   EXPECT_EQ(u32(b, 38), 0u);
 }
 
-TEST(Icon, ShowsTheRedToyWithSilverScreenAndWhiteKnobs) {
-  const Dib icon = readDib(readFile("MAINICON.ico"), 22, 2);
-  ASSERT_EQ(icon.width, 32);
-  ASSERT_EQ(icon.height, 32);
-  EXPECT_EQ(icon.colour(16, 9), kSilver) << "screen";
-  EXPECT_EQ(icon.colour(3, 12), kBody) << "frame";
-  const Rgb knobL = icon.colour(7, 24), knobR = icon.colour(24, 24);
-  EXPECT_TRUE(knobL == kFace || knobL == kWhite);
-  EXPECT_TRUE(knobR == kFace || knobR == kWhite);
+TEST_P(Icon, ShowsTheRedToyWithSilverScreenAndWhiteKnobs) {
+  const IconCase& c = GetParam();
+  const Dib icon = readDib(readFile(c.file), 22, 2);
+  ASSERT_EQ(icon.width, c.size);
+  ASSERT_EQ(icon.height, c.size);
+  EXPECT_EQ(icon.colour(c.screenX, c.screenY), kSilver) << "screen";
+  EXPECT_EQ(icon.colour(c.frameX, c.frameY), kBody) << "frame";
+  for (int x : {c.leftKnobX, c.rightKnobX}) EXPECT_EQ(icon.colour(x, c.knobY), kFace) << "knob at x " << x;
   // AND mask after the colour bits: opaque in the middle, clear in a corner.
   Dib mask = icon;
   mask.bits = 1;
-  mask.pixels = icon.pixels + std::size_t(icon.stride()) * 32;
-  EXPECT_EQ(mask.index(16, 16), 0);
+  mask.pixels = icon.pixels + std::size_t(icon.stride()) * c.size;
+  EXPECT_EQ(mask.index(c.size / 2, c.size / 2), 0);
   EXPECT_EQ(mask.index(0, 0), 1);
 }
+
+TEST_P(Icon, UsesTheColoursOfTheMainIcon) {
+  const Dib icon = readDib(readFile(GetParam().file), 22, 2);
+  EXPECT_EQ(icon.table, readDib(readFile("MAINICON.ico"), 22, 2).table);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, Icon, testing::ValuesIn(kIconCases),
+                         [](const auto& info) { return "Size" + std::to_string(info.param.size); });
 
 }  // namespace

@@ -46,6 +46,19 @@ TEST_F(StartupTest, EveryImageSitsAtItsStoredPlaceInCreationOrder) {
   EXPECT_EQ(W().ClientHeight(), 328);
 }
 
+TEST_F(StartupTest, TheWindowNamesItselfAndTheControlsAUserWorksForAssistiveTechnology) {
+  ASSERT_TRUE(Ws().LastFormWindow);
+  const TFormWindowParams& window = *Ws().LastFormWindow;
+  EXPECT_EQ(window.Caption, "Zorvanta");
+  // The frame pictures are decoration and the tutorial holders are hidden.
+  const std::vector<std::tuple<TAccessibleRole, std::string, TRect>> expected = {
+      {TAccessibleRole::Image, "Drawing screen", Bounds(53, 53, 295, 207)},
+      {TAccessibleRole::Button, "Menu", Bounds(170, 279, 61, 23)}};
+  std::vector<std::tuple<TAccessibleRole, std::string, TRect>> told;
+  for (const TAccessibleControl& c : window.Controls) told.emplace_back(c.Role, c.Name, c.Bounds);
+  EXPECT_EQ(told, expected);
+}
+
 TEST_F(StartupTest, FieldsAreBoundToTheirComponentsAndEventsToTheirHandlers) {
   EXPECT_EQ(W().Img, W().FindComponent("Img"));
   EXPECT_EQ(W().ImgMenu, W().FindComponent("ImgMenu"));

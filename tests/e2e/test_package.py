@@ -1,37 +1,88 @@
-"""The Debian package as a user gets it: built by CPack from the build's
-install rules, unpacked into a throw-away root (dpkg-deb -x, so the test needs
-no root and leaves the machine's own packages alone), and the program started
-the way a launcher starts it, from its desktop entry, on a real X desktop."""
+"""The Debian package as a packager builds it and a user gets it: the source
+package and the binary package built by dpkg-source and dpkg-buildpackage in
+a throw-away copy of the source tree (both write beside the tree they build),
+checked by lintian at its most pedantic, the binary package unpacked into a
+throw-away root (dpkg-deb -x, so the test needs no root and leaves the
+machine's own packages alone), and the program started from a shell and, as a
+launcher does, from its desktop entry, on a real X desktop."""
 
 import configparser
+import gzip
 import os
 import pathlib
 import re
 import shlex
+import shutil
 import subprocess
 import xml.etree.ElementTree as ET
 
 import pytest
 from PIL import Image
 
-from conftest import BUILD, RESOURCES
+from conftest import RESOURCES
+from desktop import ProgramWindow, wait_until
 from toy import GREY, WINDOW_SIZE, surface_pixel
 
-ICON_SIZES = (32, 48, 64, 128, 256)
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# The icon as drawn, by size; every other size is one of these scaled up.
+DRAWN_ICONS = {16: "Icon16.ico", 22: "Icon22.ico", 24: "Icon24.ico", 32: "MAINICON.ico"}
 HICOLOR_INDEX = pathlib.Path("/usr/share/icons/hicolor/index.theme")
+# Notes of appstreamcli validate --pedantic that stay, each with its reason.
+EXPLAINED_APPSTREAM_NOTES = {
+    "cid-contains-uppercase-letter":
+        "the id is io.github.<owner>.<repository>, and the repository is named Zorvanta; the desktop entry, the "
+        "icon and the program's desktop file name carry the same id, and the specification allows it",
+}
 
 
 def run(args, **kwargs):
     return subprocess.run([str(a) for a in args], check=True, capture_output=True, text=True, **kwargs).stdout
 
 
+def project_version():
+    match = re.search(r"project\(Zorvanta VERSION (\S+)", (SOURCE / "CMakeLists.txt").read_text())
+    return match.group(1)
+
+
+def copy_source_tree(target):
+    """The files of the working tree that git knows or would add, as they are now."""
+    files = run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard"]).split("\0")
+    for name in filter(None, files):
+        if (SOURCE / name).is_file():
+            (target / name).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy2(SOURCE / name, target / name)
+
+
+class Built:
+    """What dpkg-source and dpkg-buildpackage left beside the copied tree."""
+
+    def __init__(self, out, log):
+        self.out, self.log = out, log
+
+    def one(self, pattern):
+        found = list(self.out.glob(pattern))
+        assert len(found) == 1, found
+        return found[0]
+
+
 @pytest.fixture(scope="module")
-def package(tmp_path_factory):
+def built(tmp_path_factory):
     out = tmp_path_factory.mktemp("package")
-    run(["cpack", "-G", "DEB", "--config", BUILD / "CPackConfig.cmake", "-B", out], cwd=out)
-    debs = list(out.glob("*.deb"))
-    assert len(debs) == 1, debs
-    return debs[0]
+    tree = out / f"zorvanta-{project_version()}"
+    copy_source_tree(tree)
+    run(["dpkg-source", "--build", tree.name], cwd=out)
+    env = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={os.cpu_count()}")
+    result = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree, env=env, capture_output=True,
+                            text=True)
+    (out / "build.log").write_text(result.stdout + result.stderr)
+    assert result.returncode == 0, (result.stdout + result.stderr)[-4000:]
+    return Built(out, result.stdout + result.stderr)
+
+
+@pytest.fixture(scope="module")
+def package(built):
+    return built.one("zorvanta_*.deb")
 
 
 @pytest.fixture(scope="module")
@@ -77,25 +128,112 @@ def entry(entry_path):
     return ini(entry_path)["Desktop Entry"]
 
 
+@pytest.fixture(scope="module")
+def metainfo(root, app_id):
+    return ET.parse(root / f"usr/share/metainfo/{app_id}.metainfo.xml").getroot()
+
+
+def lintian_tags(target):
+    """(severity letter, tag, the whole line) of every tag lintian shows, overridden ones as 'O'."""
+    out = subprocess.run(["lintian", "--pedantic", "--display-experimental", "--display-info", "--show-overrides",
+                          target], capture_output=True, text=True).stdout
+    return [(m.group(1), m.group(2), line) for line in out.splitlines()
+            if (m := re.match(r"([EWIPXO]): \S+(?: \S+)?: (\S+)", line))]
+
+
+def severity(tag):
+    return run(["lintian-explain-tags", tag]).lstrip("N:\n ").split(":", 1)[0]
+
+
+def overrides_with_reasons(package_tree):
+    """Overridden tags, each with the comment above it in its overrides file."""
+    reasons = {}
+    for path in package_tree.glob("debian/*lintian-overrides"):
+        comment = ""
+        for line in path.read_text().splitlines():
+            if line.startswith("#"):
+                comment += line
+            elif line.strip():
+                reasons[line.split(":")[-1].split()[0]] = comment
+                comment = ""
+    return reasons
+
+
+@pytest.mark.parametrize("what", ["binary", "source"])
+def test_lintian_at_its_most_pedantic_finds_nothing_left_unexplained(built, what):
+    target = built.one("*.changes" if what == "binary" else "*.dsc")
+    tags = lintian_tags(target)
+    shown = [line for letter, _, line in tags if letter != "O"]
+    assert not shown, "\n".join(shown)
+    reasons = overrides_with_reasons(built.one("zorvanta-*/"))
+    for _, tag, line in (t for t in tags if t[0] == "O"):
+        assert severity(tag) in ("I", "P"), f"an error or warning is overridden, not mended: {line}"
+        assert reasons.get(tag), f"no reason given for the override: {line}"
+
+
 def test_the_package_is_a_described_debian_games_package(package):
     assert field(package, "Package") == "zorvanta"
+    assert field(package, "Version") == project_version()
     assert field(package, "Architecture") == run(["dpkg", "--print-architecture"]).strip()
     assert field(package, "Section") == "games"
+    assert field(package, "Priority") == "optional"
     assert re.fullmatch(r"[^<>]+ <[^@<>\s]+@[^@<>\s]+>", field(package, "Maintainer"))
+    assert field(package, "Homepage").startswith("https://")
     summary, *long_text = field(package, "Description").splitlines()
     assert "drawing toy" in summary
     assert "arrow keys" in " ".join(long_text)
 
 
-def test_the_package_holds_the_program_its_entry_icons_and_metainfo(package, app_id):
+def test_the_package_holds_the_program_its_entry_icons_metainfo_manual_and_papers(package, app_id):
     files = {line.split()[-1].removeprefix(".") for line in run(["dpkg-deb", "-c", package]).splitlines()
              if line.startswith("-")}
     assert files == {
-        "/usr/bin/Zorvanta",
+        "/usr/games/Zorvanta",
         f"/usr/share/applications/{app_id}.desktop",
         f"/usr/share/metainfo/{app_id}.metainfo.xml",
         *(f"/usr/share/icons/hicolor/{n}x{n}/apps/{app_id}.png" for n in ICON_SIZES),
+        "/usr/share/man/man6/Zorvanta.6.gz",
+        "/usr/share/doc/zorvanta/copyright",
+        "/usr/share/doc/zorvanta/changelog.gz",
     }
+
+
+def test_the_program_is_a_hardened_stripped_release_build(built, root):
+    program = root / "usr/games/Zorvanta"
+    header, dynamic, segments, sections, symbols = (
+        run(["readelf", option, "-W", program]) for option in ("-h", "-d", "-l", "-S", "--dyn-syms"))
+    assert re.search(r"Type:\s+DYN", header), "position-independent"
+    assert re.search(r"FLAGS_1.*\bNOW\b.*\bPIE\b", dynamic) and "BIND_NOW" in dynamic, "bound at start-up"
+    assert "GNU_RELRO" in segments, "read-only relocations"
+    assert "__stack_chk_fail" in symbols, "stack protector"
+    assert re.search(r"__\w+_chk@", symbols), "fortified functions"
+    assert ".comment" not in sections and ".symtab" not in sections, "stripped"
+    # The program's own sources were compiled with Debian's flags and as a release.
+    compiles = [line for line in built.log.splitlines() if re.search(r"c\+\+ .* -c \S+/src/\S+\.cpp$", line)]
+    assert compiles
+    for line in compiles:
+        for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-O3", "-DNDEBUG"):
+            assert flag in line.split(), (flag, line)
+
+
+def licence_text(text):
+    """The licence's words, whitespace and debian/copyright's paragraph marks (" .") aside."""
+    return " ".join(word for word in text.split() if word != ".")
+
+
+def test_the_licence_is_expat_in_machine_readable_copyright_and_the_metainfo(root, metainfo):
+    copyright = (root / "usr/share/doc/zorvanta/copyright").read_text()
+    paragraphs = [dict(re.findall(r"^([\w-]+):[ \t]*(.*(?:\n[ \t].*)*)", p, re.MULTILINE))
+                  for p in copyright.split("\n\n")]
+    assert paragraphs[0]["Format"] == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+    files = [p for p in paragraphs if "Files" in p]
+    assert [(p["Files"], p["License"]) for p in files] == [("*", "Expat")]
+    standalone = next(p for p in paragraphs if "Files" not in p and p.get("License", "").startswith("Expat"))
+    licence_words = standalone["License"].split("\n", 1)[1]
+    upstream = (SOURCE / "LICENSE").read_text()
+    assert upstream.startswith("MIT License")
+    assert licence_text(upstream).endswith(" " + licence_text(licence_words)), "the same permission notice"
+    assert (metainfo.findtext("project_license"), metainfo.findtext("metadata_license")) == ("MIT", "MIT")
 
 
 def owning_packages(library_path):
@@ -111,7 +249,7 @@ def owning_packages(library_path):
 
 
 def test_the_package_depends_on_every_library_the_program_links_and_its_font(package, root):
-    program = root / "usr/bin/Zorvanta"
+    program = root / "usr/games/Zorvanta"
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", run(["readelf", "-d", program]))
     assert "libQt6Widgets.so.6" in needed
     resolved = dict(re.findall(r"^\s*(\S+) => (/\S+)", run(["ldd", program]), re.MULTILINE))
@@ -125,15 +263,37 @@ def test_the_package_depends_on_every_library_the_program_links_and_its_font(pac
         assert "install ok installed" in run(["dpkg-query", "-W", "-f", "${Status}\n", name]).splitlines(), name
 
 
-def test_the_entry_the_metainfo_and_the_icons_share_one_id(root, app_id, entry):
+def test_the_entry_the_metainfo_and_the_icons_share_one_id(app_id, entry, metainfo):
     assert entry["Type"] == "Application"
     assert entry["Icon"] == app_id
-    component = ET.parse(root / f"usr/share/metainfo/{app_id}.metainfo.xml").getroot()
-    assert component.get("type") == "desktop-application"
-    assert component.findtext("id") == app_id
-    launchable = component.find("launchable")
+    assert metainfo.get("type") == "desktop-application"
+    assert metainfo.findtext("id") == app_id
+    launchable = metainfo.find("launchable")
     assert (launchable.get("type"), launchable.text) == ("desktop-id", f"{app_id}.desktop")
-    assert component.findtext("provides/binary") == "Zorvanta"
+    assert metainfo.findtext("provides/binary") == "Zorvanta"
+
+
+def test_the_metainfo_has_its_release_homepage_screenshot_and_rating(package, metainfo):
+    releases = metainfo.findall("releases/release")
+    assert [r.get("version") for r in releases] == [project_version()]
+    assert re.fullmatch(r"\d{4}-\d\d-\d\d", releases[0].get("date"))
+    homepage = metainfo.findtext("url[@type='homepage']")
+    assert homepage == field(package, "Homepage")
+    assert homepage == "https://zorvanta.github.io/Zorvanta/", "the pages of github.com/zorvanta/Zorvanta"
+    images = metainfo.findall("screenshots/screenshot/image")
+    assert [i.text for i in images] == [homepage + "docs/screenshot.png"]
+    with Image.open(SOURCE / "docs/screenshot.png") as shot:
+        assert (int(images[0].get("width")), int(images[0].get("height"))) == shot.size
+    rating = metainfo.find("content_rating")
+    assert rating.get("type") == "oars-1.1" and len(rating) == 0, "no content of concern"
+
+
+def test_appstream_leaves_no_note_unexplained(root):
+    result = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net", root / "usr"],
+                            capture_output=True, text=True)
+    assert result.returncode == 0, result.stdout
+    notes = re.findall(r"^\s*[EWIP]: \S+: ([a-z0-9-]+)", result.stdout, re.MULTILINE)
+    assert set(notes) <= set(EXPLAINED_APPSTREAM_NOTES), result.stdout
 
 
 def hicolor_directories():
@@ -141,20 +301,21 @@ def hicolor_directories():
     return theme, theme["Icon Theme"]["Directories"].split(",")
 
 
-def artwork_scaled(size):
-    """The 32 x 32 artwork scaled by whole source pixels, transparent pixels as (0, 0, 0, 0)."""
-    art = Image.open(RESOURCES / "MAINICON.ico").convert("RGBA")
-    assert art.size == (32, 32)
-    return [clear(art.getpixel(((2 * x + 1) * 32 // (2 * size), (2 * y + 1) * 32 // (2 * size))))
-            for y in range(size) for x in range(size)]
-
-
 def clear(pixel):
     return (0, 0, 0, 0) if pixel[3] == 0 else pixel
 
 
+def icon_as_drawn(size):
+    """The icon at a size: the largest drawn one whose size divides it, each pixel a square block."""
+    drawn = max(n for n in DRAWN_ICONS if size % n == 0)
+    art = Image.open(RESOURCES / DRAWN_ICONS[drawn]).convert("RGBA")
+    assert art.size == (drawn, drawn)
+    scale = size // drawn
+    return [clear(art.getpixel((x // scale, y // scale))) for y in range(size) for x in range(size)]
+
+
 @pytest.mark.parametrize("size", ICON_SIZES)
-def test_each_icon_is_the_artwork_where_the_hicolor_theme_looks(root, entry, size):
+def test_each_icon_is_the_drawn_artwork_where_the_hicolor_theme_looks(root, entry, size):
     theme, directories = hicolor_directories()
     directory = f"{size}x{size}/apps"
     assert directory in directories
@@ -163,16 +324,35 @@ def test_each_icon_is_the_artwork_where_the_hicolor_theme_looks(root, entry, siz
     icon = Image.open(root / "usr/share/icons/hicolor" / directory / f"{entry['Icon']}.png")
     assert icon.format == "PNG"
     assert icon.size == (size, size)
-    assert [clear(p) for p in icon.convert("RGBA").getdata()] == artwork_scaled(size)
+    assert [clear(p) for p in icon.convert("RGBA").getdata()] == icon_as_drawn(size)
+
+
+def debian_default_path():
+    """The PATH Debian gives a user's login (login.defs ENV_PATH)."""
+    match = re.search(r"^ENV_PATH\s+PATH=(\S+)", pathlib.Path("/etc/login.defs").read_text(), re.MULTILINE)
+    return match.group(1).split(":")
+
+
+def in_root(root, path):
+    return root / pathlib.PurePosixPath(path).relative_to("/")
+
+
+def test_zorvanta_starts_from_a_shell_on_debians_default_path(desktop, root):
+    assert "/usr/games" in debian_default_path()
+    path = ":".join(str(in_root(root, d)) for d in debian_default_path())
+    program = ProgramWindow(desktop, ["/bin/sh", "-c", 'PATH="$1"; exec Zorvanta', "sh", path])
+    try:
+        assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/games/Zorvanta")
+    finally:
+        program.stop()
 
 
 def start_from_entry(desktop, launch, root, entry):
-    """Starts the entry's Exec as a launcher does, with the package's bin/ on PATH."""
+    """Starts the entry's Exec as a launcher does, its program looked up in the throw-away root."""
     args = [a for a in shlex.split(entry["Exec"]) if not re.fullmatch(r"%[fFuUdDnNickvm]", a)]
-    assert args == ["Zorvanta"]
-    desktop.env["PATH"] = f"{root / 'usr/bin'}:{desktop.env.get('PATH', '/usr/bin:/bin')}"
+    assert args == ["/usr/games/Zorvanta"], "the installed path, whatever PATH holds"
     desktop.env["XDG_DATA_DIRS"] = f"{root / 'usr/share'}:/usr/local/share:/usr/share"
-    return launch(args[0])
+    return launch(in_root(root, args[0]))
 
 
 def wm_class(desktop, window):
@@ -182,13 +362,43 @@ def wm_class(desktop, window):
     return match.groups()
 
 
-def test_the_installed_program_starts_from_its_entry_with_the_entrys_wm_class(desktop, launch, root, entry):
+def window_icons(desktop, window):
+    """_NET_WM_ICON's pictures by size, as RGBA pixel lists; None while it has none."""
+    out = desktop.run(["xprop", "-len", "100000000", "-notype", "-id", window, "-f", "_NET_WM_ICON", "32c",
+                       "_NET_WM_ICON"]).stdout
+    if "=" not in out:
+        return None
+    words = [int(w) for w in out.split("=", 1)[1].replace(",", " ").split()]
+    icons = {}
+    while words:
+        width, height, words = words[0], words[1], words[2:]
+        argb, words = words[:width * height], words[width * height:]
+        icons[(width, height)] = [clear((w >> 16 & 255, w >> 8 & 255, w & 255, w >> 24)) for w in argb]
+    return icons
+
+
+def test_the_installed_program_starts_from_its_entry_and_shows_every_icon_size(desktop, launch, root, entry):
     program = start_from_entry(desktop, launch, root, entry)
-    assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/bin/Zorvanta")
+    assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/games/Zorvanta")
     instance, window_class = wm_class(desktop, program.window)
     assert window_class == entry["StartupWMClass"]
     assert instance == "Zorvanta"
+    icons = wait_until(lambda: window_icons(desktop, program.window), what="the window's icons")
+    assert sorted(icons) == [(n, n) for n in ICON_SIZES]
+    for size in ICON_SIZES:
+        installed = Image.open(root / f"usr/share/icons/hicolor/{size}x{size}/apps/{entry['Icon']}.png")
+        assert icons[(size, size)] == [clear(p) for p in installed.convert("RGBA").getdata()], size
     assert program.proc.poll() is None
+
+
+def test_the_manual_page_tells_what_it_is_the_keys_the_menu_and_no_options(root):
+    page = root / "usr/share/man/man6/Zorvanta.6.gz"
+    assert gzip.decompress(page.read_bytes()).startswith(b".TH ZORVANTA 6 ")
+    text = " ".join(run(["man", "-l", "-P", "cat", page], env=dict(os.environ, MANWIDTH="300")).split())
+    assert "Zorvanta - drawing toy" in text
+    for words in ("Arrow keys", "F1", "Alt+F4", "Menu button", "Help", "Copy", "Clear", "Tutorial #1",
+                  "Tutorial #2", "Exit", "takes no options"):
+        assert words in text, words
 
 
 def test_screenshot_for_the_readme(desktop, launch, root, entry):

@@ -15,6 +15,7 @@ MENU_BUTTON = (200, 290)  # the middle of the Menu button, in the window
 # top-left in the window; the sketch surface is painted after ImgLeft.
 FRAME_PICTURES = (("ImgTop", 3, 3), ("ImgLeft", 3, 53), ("ImgBottom", 3, 260), ("ImgRight", 348, 53),
                   ("ImgMenu", 170, 279))
+MENU_BUTTON_RECT = (170, 279, 61, 23)  # the Menu button's left, top, width and height
 
 # The command menu, top to bottom.
 MENU = ("Help", "Copy", "Clear", "Tutorial #1", "Tutorial #2", "Exit")

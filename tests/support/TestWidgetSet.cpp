@@ -29,6 +29,11 @@ std::intptr_t TTestWidgetSet::DefaultWindowProc(TWindowHandle window, std::uint3
   return TPlatformWidgetSet::DefaultWindowProc(window, message, wparam, lparam);
 }
 
+TWindowHandle TTestWidgetSet::CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) {
+  LastFormWindow = params;
+  return TPlatformWidgetSet::CreateFormWindow(sink, params);
+}
+
 TMenuHandle TTestWidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
   if (FailCreatePopup) return nullptr;
   LastMenuLines = lines;

@@ -39,6 +39,7 @@ struct TTestSwitches {
 
   // Every area a form asked to be repainted, in client coordinates, in order.
   std::vector<TRect> Invalidated;
+  std::optional<TFormWindowParams> LastFormWindow;  // what the last form window was made with
   std::vector<TPoint> Moves;  // every MoveFormWindow and SetFormWindowPos, in order
   std::function<void()> OnMove;
 
@@ -78,6 +79,7 @@ class TTestWidgetSet : public TPlatformWidgetSet, public TTestSwitches {
                                   std::intptr_t lparam) override;
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
   void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
+  TWindowHandle CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) override;
   void InvalidateArea(TWindowHandle window, const TRect& area) override;
   void MoveFormWindow(TWindowHandle window, const TRect& bounds, bool repaint) override;
   void SetFormWindowPos(TWindowHandle window, const TRect& bounds) override;

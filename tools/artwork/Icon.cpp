@@ -3,6 +3,9 @@
 #include "Colour.h"
 
 #include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace art {
 
@@ -65,6 +68,95 @@ void paintKnobs(IndexedImage& img) {
   for (int x = 14; x <= 17; ++x) img.at(x, 24) = kLetters;
 }
 
+// The small sizes drawn pixel by pixel, in the inks above: . clear, l rim
+// light, r red, d rim dark, s screen, k knob face, c crescent, t trace,
+// L letters, o outline. Each keeps the 32 x 32 picture's parts with one-pixel
+// rims and bevels, as no scaling of it could.
+const char* const kIcon16[] = {
+    "................",
+    ".oooooooooooooo.",
+    "oolllllllllllloo",
+    "olrddddddddddrdo",
+    "olrdsssssssssrdo",
+    "olrdssssssstsrdo",
+    "olrdssstttstsrdo",
+    "olrdssttstttsrdo",
+    "olrdsttssssssrdo",
+    "olrdsssssssssrdo",
+    "olrkkrrrrrrkkrdo",
+    "olkkkcrLLrkkkcdo",
+    "olrccrrrrrrccrdo",
+    "ooddddddddddddoo",
+    ".oooooooooooooo.",
+    "................",
+};
+const char* const kIcon22[] = {
+    "......................",
+    ".oooooooooooooooooooo.",
+    "oolllllllllllllllllloo",
+    "olrrrrrLLLLLLLLrrrrrdo",
+    "olrdddddddddddddddrrdo",
+    "olrdssssssssssssssrrdo",
+    "olrdsssssssssssstsrrdo",
+    "olrdsssssssssssstsrrdo",
+    "olrdssssssttttsstsrrdo",
+    "olrdsssssstssttttsrrdo",
+    "olrdsssstttsssssssrrdo",
+    "olrdsstttsssssssssrrdo",
+    "olrdssssssssssssssrrdo",
+    "olrdssssssssssssssrrdo",
+    "olrrkkkrrrrrrrrkkkrrdo",
+    "olrkkkkcrrrrrrkkkkcrdo",
+    "olrkkkkcrLLLLrkkkkcrdo",
+    "olrkkkkcrrrrrrkkkkcrdo",
+    "olrrcccrrrrrrrrcccrrdo",
+    "ooddddddddddddddddddoo",
+    ".oooooooooooooooooooo.",
+    "......................",
+};
+const char* const kIcon24[] = {
+    "........................",
+    "........................",
+    ".oooooooooooooooooooooo.",
+    "oolllllllllllllllllllloo",
+    "olrrrrrrLLLLLLLLrrrrrrdo",
+    "olrdddddddddddddddddrrdo",
+    "olrdssssssssssssssssrrdo",
+    "olrdsssssssssssstsssrrdo",
+    "olrdsssssssssssstsssrrdo",
+    "olrdssssssttttsstsssrrdo",
+    "olrdsssssstssttttsssrrdo",
+    "olrdsssstttsssssssssrrdo",
+    "olrdsstttsssssssssssrrdo",
+    "olrdssssssssssssssssrrdo",
+    "olrdssssssssssssssssrrdo",
+    "olrrkkkrrrrrrrrrrkkkrrdo",
+    "olrkkkkcrrrrrrrrkkkkcrdo",
+    "olrkkkkcrrLLLLrrkkkkcrdo",
+    "olrkkkkcrrrrrrrrkkkkcrdo",
+    "olrrcccrrrrrrrrrrcccrrdo",
+    "ooddddddddddddddddddddoo",
+    ".oooooooooooooooooooooo.",
+    "........................",
+    "........................",
+};
+
+std::uint8_t inkOf(char c) {
+  static const std::string kLegend = ".lrdskctLo";  // in Ink order
+  const auto at = kLegend.find(c);
+  if (at == std::string::npos) throw std::logic_error(std::string("no ink for '") + c + "'");
+  return std::uint8_t(at);
+}
+
+PalettePicture fromMap(const char* const* rows, int size) {
+  PalettePicture icon{IndexedImage(size, size, kClear), table()};
+  for (int y = 0; y < size; ++y) {
+    if (std::strlen(rows[y]) != std::size_t(size)) throw std::logic_error("icon map row of the wrong length");
+    for (int x = 0; x < size; ++x) icon.image.at(x, y) = inkOf(rows[y][x]);
+  }
+  return icon;
+}
+
 }  // namespace
 
 PalettePicture drawIconPicture() {
@@ -73,6 +165,20 @@ PalettePicture drawIconPicture() {
   paintScreen(icon.image);
   paintKnobs(icon.image);
   return icon;
+}
+
+const std::vector<int>& smallIconSizes() {
+  static const std::vector<int> sizes{16, 22, 24};
+  return sizes;
+}
+
+PalettePicture drawSmallIconPicture(int size) {
+  switch (size) {
+    case 16: return fromMap(kIcon16, 16);
+    case 22: return fromMap(kIcon22, 22);
+    case 24: return fromMap(kIcon24, 24);
+    default: throw std::logic_error("no small icon of size " + std::to_string(size));
+  }
 }
 
 QByteArray encodeIcon(const PalettePicture& picture) {

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 #include <stdexcept>
 
 namespace art {
@@ -47,7 +48,7 @@ QImage composeWindow(const std::vector<QImage>& framePictures, int scale) {
 }
 
 void writePreviews(const QString& path, const std::vector<QImage>& framePictures,
-                   const std::vector<QImage>& tutorials, const QImage& icon) {
+                   const std::vector<QImage>& tutorials, const std::vector<QImage>& icons) {
   save(composeWindow(framePictures, 3), path);
   QImage sheet(2 * 295 * 2 + 10, 207 * 2, QImage::Format_RGB32);
   sheet.fill(kBlack);
@@ -55,7 +56,19 @@ void writePreviews(const QString& path, const std::vector<QImage>& framePictures
   for (std::size_t i = 0; i < tutorials.size(); ++i) p.drawImage(int(i) * (295 * 2 + 10), 0, scaled(tutorials[i], 2));
   p.end();
   save(sheet, sibling(path, "-tutorials"));
-  save(scaled(icon, 8), sibling(path, "-icon"));
+  constexpr int kIconScale = 8, kGap = 16;
+  int width = 0, height = 0;
+  for (const QImage& icon : icons) width += icon.width() * kIconScale + kGap, height = std::max(height, icon.height());
+  QImage iconSheet(width, height * kIconScale, QImage::Format_ARGB32);
+  iconSheet.fill(Qt::transparent);
+  QPainter ip(&iconSheet);
+  int x = 0;
+  for (const QImage& icon : icons) {
+    ip.drawImage(x, 0, scaled(icon, kIconScale));
+    x += icon.width() * kIconScale + kGap;
+  }
+  ip.end();
+  save(iconSheet, sibling(path, "-icon"));
 }
 
 }  // namespace art

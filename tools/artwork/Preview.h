@@ -17,8 +17,9 @@ QImage toImage(const IndexedImage& image, const std::vector<QRgb>& table);
 // them; scaled up by `scale`.
 QImage composeWindow(const std::vector<QImage>& framePictures, int scale);
 
-// Saves `path` (the window), and beside it "-tutorials" and "-icon" sheets.
+// Saves `path` (the window), and beside it "-tutorials" and "-icon" sheets
+// (the icons side by side, each scaled by 8).
 void writePreviews(const QString& path, const std::vector<QImage>& framePictures,
-                   const std::vector<QImage>& tutorials, const QImage& icon);
+                   const std::vector<QImage>& tutorials, const std::vector<QImage>& icons);
 
 }  // namespace art

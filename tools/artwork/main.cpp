@@ -5,7 +5,8 @@
 //   zorvanta-artwork --preview FILE.png
 //
 // Writes ImgTop.bmp, ImgLeft.bmp, ImgBottom.bmp, ImgRight.bmp, ImgMenu.bmp,
-// ImgDemo1.bmp, ImgDemo2.bmp and MAINICON.ico into OUTPUT_DIR.
+// ImgDemo1.bmp, ImgDemo2.bmp, MAINICON.ico and the small icons Icon16.ico,
+// Icon22.ico and Icon24.ico into OUTPUT_DIR.
 
 #include "BmpWriter.h"
 #include "Colour.h"
@@ -72,6 +73,8 @@ void writeAll(const QString& dir, const SharedTable& frame, const PalettePicture
   writeFile(dir + "/ImgDemo1.bmp", encodeBmp(demo1.image, demo1.table, tutorial));
   writeFile(dir + "/ImgDemo2.bmp", encodeBmp(demo2.image, demo2.table, tutorial));
   writeFile(dir + "/MAINICON.ico", encodeIcon(icon));
+  for (int size : smallIconSizes())
+    writeFile(dir + QString("/Icon%1.ico").arg(size), encodeIcon(drawSmallIconPicture(size)));
 }
 
 }  // namespace
@@ -93,8 +96,13 @@ int main(int argc, char** argv) {
     if (!options.preview.isEmpty()) {
       std::vector<QImage> pictures;
       for (const IndexedImage& p : frame.pictures) pictures.push_back(toImage(p, frame.table));
+      std::vector<QImage> icons{toImage(icon.image, icon.table)};
+      for (int size : smallIconSizes()) {
+        const PalettePicture small = drawSmallIconPicture(size);
+        icons.push_back(toImage(small.image, small.table));
+      }
       writePreviews(options.preview, pictures, {toImage(demo1.image, demo1.table), toImage(demo2.image, demo2.table)},
-                    toImage(icon.image, icon.table));
+                    icons);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "zorvanta-artwork: %s\n", e.what());

@@ -5,12 +5,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "QtGraphics.h"
 #include "QtKeys.h"
+#include "QtWidgetSet.h"
 #include "components/Keys.h"
 
-TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params) : sink_(sink) {
+TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params)
+    : sink_(sink), accessibleControls_(params.Controls) {
+  setAccessibleName(QString::fromStdString(params.Caption));
   setWindowFlags(params.Borderless ? Qt::Window | Qt::FramelessWindowHint : Qt::Window);
   // The form paints every pixel itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,6 +34,8 @@ void TQtFormWindow::paintEvent(QPaintEvent* event) {
   TQtPaintDevice device(painter);
   const QRect r = event->rect();
   sink_.Paint(device, Bounds(r.x(), r.y(), r.width(), r.height()));
+  // Start-up shows the toy first, then gives it its icon.
+  if (!std::exchange(painted_, true)) InstallApplicationIconAfterThisFrame();
 }
 
 void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
@@ -101,6 +107,11 @@ void TQtFormWindow::RunMoveLoop() {
   moveLoop_ = &loop;
   loop.exec();
   moveLoop_ = nullptr;
+}
+
+void TQtFormWindow::Click(TPoint point) {
+  sink_.Mouse({TMouseAction::Down, TMouseButton::mbLeft, ssLeft, point});
+  sink_.Mouse({TMouseAction::Up, TMouseButton::mbLeft, 0, point});
 }
 
 void TQtFormWindow::ReportBounds() {

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QPoint>
 #include <QWidget>
+#include <vector>
 
 #include "components/WidgetSet.h"
 
@@ -19,6 +20,10 @@ class TQtFormWindow : public QWidget {
   bool Moving() const { return moveLoop_ != nullptr; }
   // Tells the form the window's current outer rectangle.
   void ReportBounds();
+  // The controls a user works, as the form describes them to assistive technology.
+  const std::vector<TAccessibleControl>& AccessibleControls() const { return accessibleControls_; }
+  // A left click at a client point: how assistive technology presses a button.
+  void Click(TPoint point);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -35,6 +40,8 @@ class TQtFormWindow : public QWidget {
   void SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra);
 
   TWindowSink& sink_;
+  const std::vector<TAccessibleControl> accessibleControls_;
+  bool painted_ = false;
   QEventLoop* moveLoop_ = nullptr;
   Qt::MouseButton moveButton_ = Qt::NoButton;
   QPoint moveStartCursor_;

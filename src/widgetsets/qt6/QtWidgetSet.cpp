@@ -13,9 +13,11 @@
 #include <QPalette>
 #include <QResource>
 #include <QScreen>
+#include <QtEndian>
 #include <chrono>
 #include <cmath>
 
+#include "QtAccessibility.h"
 #include "QtFormWindow.h"
 #include "QtGraphics.h"
 #include "components/Messages.h"
@@ -48,6 +50,28 @@ class TMenuOwner : public QObject {
 
 QMenu* Menu(TMenuHandle handle) { return reinterpret_cast<QMenu*>(handle); }
 
+// The MAINICON resource holds the icon at every size as _NET_WM_ICON lays them
+// out: width, height, then the ARGB pixels, each a little-endian 32-bit word.
+// Reading it takes no image decoder, no plugin and no MIME database.
+QIcon IconOfEverySize(QByteArrayView data) {
+  QIcon icon;
+  const auto word = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.data() + at); };
+  for (qsizetype at = 0; data.size() - at >= 8;) {
+    const qsizetype width = word(at), height = word(at + 4);
+    at += 8;
+    if (width == 0 || height == 0 || (data.size() - at) / 4 / width < height) break;
+    // Each pixel is opaque or 0, so the words are premultiplied already and
+    // the pixmap takes the image as it is.
+    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x, at += 4) row[x] = word(at);
+    }
+    icon.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
+  return icon;
+}
+
 Qt::CursorShape CursorShape(TCursor cursor) {
   switch (cursor) {
     case crCross: return Qt::CrossCursor;
@@ -67,10 +91,28 @@ std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
 
 }  // namespace
 
+void InstallApplicationIcon() {
+  if (!QApplication::windowIcon().isNull()) return;
+  const QResource resource(QStringLiteral(":/MAINICON"));
+  if (!resource.isValid()) return;
+  const QIcon icon = IconOfEverySize(resource.uncompressedData());  // which is freed before the windows take it
+  QApplication::setWindowIcon(icon);
+}
+
+void InstallApplicationIconAfterThisFrame() {
+  // Qt sends a frame to the display when the event loop is about to wait;
+  // the icon follows in the loop's next turn.
+  QObject::connect(
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp,
+      [] { QMetaObject::invokeMethod(qApp, &InstallApplicationIcon, Qt::QueuedConnection); },
+      Qt::SingleShotConnection);
+}
+
 TQtWidgetSet::TQtWidgetSet(int& argc, char** argv) : app_(NewApplication(argc, argv)) {
   QApplication::setQuitOnLastWindowClosed(false);
   // The installed desktop entry's name, so the desktop can tie the window to it.
   QGuiApplication::setDesktopFileName(QStringLiteral(ZORVANTA_DESKTOP_FILE_NAME));
+  InstallAccessibility();
 }
 
 TQtWidgetSet::~TQtWidgetSet() {
@@ -83,7 +125,6 @@ TQtFormWindow* TQtWidgetSet::Window(TWindowHandle handle) { return reinterpret_c
 void TQtWidgetSet::AppInit(TApplicationSink& sink) {
   sink_ = &sink;
   menuOwner_ = std::make_unique<TMenuOwner>(sink);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }
 
 std::string TQtWidgetSet::ExecutablePath() { return QCoreApplication::applicationFilePath().toStdString(); }
@@ -115,6 +156,7 @@ std::uint32_t TQtWidgetSet::TickCount() {
 }
 
 void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
+  InstallApplicationIcon();
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok);
   box.exec();

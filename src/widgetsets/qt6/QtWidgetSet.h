@@ -10,6 +10,11 @@
 class QApplication;
 class TQtFormWindow;
 
+// Gives every window the program's icon, at all its sizes, unless it has one;
+// now, or once the frame being painted has gone to the display.
+void InstallApplicationIcon();
+void InstallApplicationIconAfterThisFrame();
+
 class TQtWidgetSet : public TWidgetSet {
  public:
   TQtWidgetSet(int& argc, char** argv);
