@@ -16,6 +16,7 @@ from PIL import Image
 
 from conftest import RESOURCES, executable, linux_only
 from desktop import SCREEN, Desktop, Program, wait_until
+from icons import ICON_SIZES, icon_as_drawn, window_icons
 from toy import BLACK, CLEAR, COPY, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
 pytestmark = linux_only
@@ -262,3 +263,10 @@ def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     pasted = toy.desktop.clipboard_picture()
     assert pasted.size == layout.size
     assert_same_picture(pasted, own_pixels(toy.window_pixels(), n))
+
+
+def test_the_window_offers_its_icon_at_every_size_as_drawn(toy):
+    # The window manager's icon property counts screen pixels: whatever the
+    # desktop's scale, each size is the one drawn, not a scaled neighbour.
+    icons = wait_until(lambda: window_icons(toy.desktop, toy.window), what="the window's icons")
+    assert icons == {(n, n): icon_as_drawn(n) for n in ICON_SIZES}

@@ -19,14 +19,11 @@ import xml.etree.ElementTree as ET
 import pytest
 from PIL import Image
 
-from conftest import RESOURCES
 from desktop import ProgramWindow, wait_until
+from icons import ICON_SIZES, clear, icon_as_drawn, window_icons
 from toy import GREY, WINDOW_SIZE, surface_pixel
 
 SOURCE = pathlib.Path(__file__).resolve().parents[2]
-ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-# The icon as drawn, by size; every other size is one of these scaled up.
-DRAWN_ICONS = {16: "Icon16.ico", 22: "Icon22.ico", 24: "Icon24.ico", 32: "MAINICON.ico"}
 HICOLOR_INDEX = pathlib.Path("/usr/share/icons/hicolor/index.theme")
 # Notes of appstreamcli validate --pedantic that stay, each with its reason.
 EXPLAINED_APPSTREAM_NOTES = {
@@ -301,19 +298,6 @@ def hicolor_directories():
     return theme, theme["Icon Theme"]["Directories"].split(",")
 
 
-def clear(pixel):
-    return (0, 0, 0, 0) if pixel[3] == 0 else pixel
-
-
-def icon_as_drawn(size):
-    """The icon at a size: the largest drawn one whose size divides it, each pixel a square block."""
-    drawn = max(n for n in DRAWN_ICONS if size % n == 0)
-    art = Image.open(RESOURCES / DRAWN_ICONS[drawn]).convert("RGBA")
-    assert art.size == (drawn, drawn)
-    scale = size // drawn
-    return [clear(art.getpixel((x // scale, y // scale))) for y in range(size) for x in range(size)]
-
-
 @pytest.mark.parametrize("size", ICON_SIZES)
 def test_each_icon_is_the_drawn_artwork_where_the_hicolor_theme_looks(root, entry, size):
     theme, directories = hicolor_directories()
@@ -360,21 +344,6 @@ def wm_class(desktop, window):
     match = re.search(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"', out)
     assert match, out
     return match.groups()
-
-
-def window_icons(desktop, window):
-    """_NET_WM_ICON's pictures by size, as RGBA pixel lists; None while it has none."""
-    out = desktop.run(["xprop", "-len", "100000000", "-notype", "-id", window, "-f", "_NET_WM_ICON", "32c",
-                       "_NET_WM_ICON"]).stdout
-    if "=" not in out:
-        return None
-    words = [int(w) for w in out.split("=", 1)[1].replace(",", " ").split()]
-    icons = {}
-    while words:
-        width, height, words = words[0], words[1], words[2:]
-        argb, words = words[:width * height], words[width * height:]
-        icons[(width, height)] = [clear((w >> 16 & 255, w >> 8 & 255, w & 255, w >> 24)) for w in argb]
-    return icons
 
 
 def test_the_installed_program_starts_from_its_entry_and_shows_every_icon_size(desktop, launch, root, entry):

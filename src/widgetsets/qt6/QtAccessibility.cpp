@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QtFormWindow.h"
+#include "QtGraphics.h"
 
 namespace {
 
@@ -49,9 +50,7 @@ class TControlAccessible : public TLeafAccessible {
     return t == QAccessible::Name ? QString::fromStdString(control_.Name) : QString();
   }
   QRect rect() const override {
-    if (!window_) return {};
-    const TRect& b = control_.Bounds;
-    return {window_->mapToGlobal(QPoint(b.Left, b.Top)), QSize(b.Width(), b.Height())};
+    return window_ ? QtRect(control_.Bounds).translated(window_->mapToGlobal(QPoint(0, 0))) : QRect();
   }
   QAccessible::Role role() const override {
     return control_.Role == TAccessibleRole::Button ? QAccessible::Button : QAccessible::Graphic;

@@ -13,7 +13,6 @@
 #include <QPalette>
 #include <QResource>
 #include <QScreen>
-#include <QtEndian>
 #include <chrono>
 #include <cmath>
 
@@ -49,28 +48,6 @@ class TMenuOwner : public QObject {
 };
 
 QMenu* Menu(TMenuHandle handle) { return reinterpret_cast<QMenu*>(handle); }
-
-// The MAINICON resource holds the icon at every size as _NET_WM_ICON lays them
-// out: width, height, then the ARGB pixels, each a little-endian 32-bit word.
-// Reading it takes no image decoder, no plugin and no MIME database.
-QIcon IconOfEverySize(QByteArrayView data) {
-  QIcon icon;
-  const auto word = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.data() + at); };
-  for (qsizetype at = 0; data.size() - at >= 8;) {
-    const qsizetype width = word(at), height = word(at + 4);
-    at += 8;
-    if (width == 0 || height == 0 || (data.size() - at) / 4 / width < height) break;
-    // Each pixel is opaque or 0, so the words are premultiplied already and
-    // the pixmap takes the image as it is.
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x, at += 4) row[x] = word(at);
-    }
-    icon.addPixmap(QPixmap::fromImage(std::move(image)));
-  }
-  return icon;
-}
 
 Qt::CursorShape CursorShape(TCursor cursor) {
   switch (cursor) {
