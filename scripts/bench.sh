@@ -10,12 +10,12 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
-BENCH_PACKAGES=(libbenchmark-dev libx11-dev xvfb xauth openbox xdotool x11-utils imagemagick strace python3 python3-pil)
-ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" || exit 1
+BENCH_PACKAGES=(libbenchmark-dev libx11-dev strace)
+ensure_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" || exit 1
 
 BUILD=$ROOT/build-bench
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF >/dev/null || exit 1
-cmake --build "$BUILD" --target zorvanta_bench zorvanta_baseline zorvanta_xprobe Zorvanta || exit 1
+configure_and_build --target zorvanta_bench --target zorvanta_baseline --target zorvanta_xprobe --target Zorvanta \
+  "$BUILD" -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF || exit 1
 
 PROGRAM=${BENCH_PROGRAM:-$ROOT/build/Zorvanta}
 [ -x "$PROGRAM" ] || PROGRAM=$BUILD/Zorvanta
@@ -26,5 +26,5 @@ echo "== in-process costs (the real window on Qt's offscreen platform)"
   --benchmark_out_format=json 2> >(grep -v "does not support raise" >&2) || exit 1
 
 echo "== whole process: $PROGRAM against bench/baseline"
-/usr/bin/python3 "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
+"$PYTHON" "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
   "$BUILD/bench/zorvanta_xprobe" --runs "${BENCH_RUNS:-7}" --json "$BUILD/bench-process.json"

@@ -1,28 +1,202 @@
-# Shared by the project's scripts: installing Debian packages when missing.
+# Shared by the project's scripts: running as root, the Debian packages each
+# kind of work needs and installing them, configuring and building, a private
+# X server, and how a part of the test command records its results.
 
-# Installs the named Debian packages that are not installed yet (as root, or
-# through sudo). Does nothing when all are there.
-ensure_packages() {
-  local missing=()
-  for package in "$@"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  echo "Installing Debian packages: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# ---------------------------------------------------------------- root
+
+# Runs a command as root: as it is when root already, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo -- "$@"
+  else
+    echo "FAILED: '$*' needs root: run as root, or as a user who may use sudo" >&2
+    return 1
+  fi
 }
+
+# ---------------------------------------------------------------- packages
 
 # What building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core googletest libgtest-dev)
 # What building and checking the Debian package needs (dpkg-buildpackage, lintian).
 PACKAGING_PACKAGES=(dpkg-dev debhelper lintian)
+# A private X desktop with a window manager, real input, screenshots and the
+# clipboard, and the Python that drives it: the end-to-end, soak and Wine tests
+# and the benchmarks.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils python3 python3-pytest
+  python3-pil python3-gi python3-xlib python3-pyatspi)
+# What the package test checks the desktop entry, the metainfo and the icons with.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme)
+# The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The Windows program: the cross compiler (googletest's sources are cross-built too).
+WIN32_PACKAGES=(g++-mingw-w64-i686 googletest)
+# Wine, 32-bit (an i386 package), with Wine's own fonts: only a Recommends of
+# Wine's libraries, but a new prefix needs them ("MS Sans Serif").
+WINE_PACKAGES=(wine wine32 fonts-wine)
 
+APT_GET=(apt-get -o DPkg::Lock::Timeout=600)
+
+# Reads the package lists once in a run of the test command (the parts it
+# starts inherit ZORVANTA_APT_UPDATED), and again after an architecture is added.
+apt_update() {
+  [ -n "${ZORVANTA_APT_UPDATED:-}" ] && return 0
+  as_root "${APT_GET[@]}" update -qq || { echo "FAILED: apt-get update" >&2; return 1; }
+  export ZORVANTA_APT_UPDATED=1
+}
+
+# Installs the named Debian packages that are not installed yet, without their
+# Recommends (the lists above name what the tests need). Does nothing when all
+# are there; says which packages failed when apt-get does.
+ensure_packages() {
+  local missing=() package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing Debian packages: ${missing[*]}"
+  apt_update || return 1
+  as_root env DEBIAN_FRONTEND=noninteractive "${APT_GET[@]}" install -y -qq --no-install-recommends "${missing[@]}" ||
+    { echo "FAILED: apt-get could not install ${missing[*]}" >&2; return 1; }
+}
+
+# Debian's wine32 is an i386 package: the architecture must be known to apt.
+ensure_i386_architecture() {
+  [ "$(dpkg --print-architecture)" = i386 ] && return 0
+  dpkg --print-foreign-architectures | grep -qx i386 && return 0
+  echo "Adding the i386 architecture to dpkg"
+  as_root dpkg --add-architecture i386 || return 1
+  unset ZORVANTA_APT_UPDATED
+  apt_update
+}
+
+# ---------------------------------------------------------------- building
+
+# configure_and_build [-S SOURCE] [--target TARGET]... BUILD_DIR [CMAKE_ARGS...]
+# Configures (with Ninja, unless the folder already has a build of its own
+# kind) and builds; the source is the project unless -S names another.
 configure_and_build() {
+  local source=$ROOT targets=() generator=()
+  while [ $# -gt 0 ]; do
+    case $1 in
+      -S) source=$2; shift 2 ;;
+      --target) targets+=("$2"); shift 2 ;;
+      *) break ;;
+    esac
+  done
   local build_dir=$1
   shift
-  cmake -S "$ROOT" -B "$build_dir" -G Ninja "$@"
-  cmake --build "$build_dir"
+  [ -e "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$source" -B "$build_dir" "${generator[@]}" "$@" >/dev/null &&
+    cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
+}
+
+# ---------------------------------------------------------------- X server
+
+# Starts a private X server on a display number it picks itself (-displayfd),
+# so parallel runs never collide; exports DISPLAY and sets XVFB_PID.
+start_xvfb() {
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    if [ -s "$number_file" ]; then
+      DISPLAY=":$(head -n1 "$number_file")"
+      export DISPLAY
+      rm -f "$number_file"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$number_file"
+  return 1
+}
+
+stop_xvfb() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+}
+
+# ---------------------------------------------------------------- results
+# scripts/test.sh runs each part with ZORVANTA_REPORTS naming a folder of its
+# own; the part leaves its runners' XML reports there and scripts/results.py
+# counts them. Run alone, a part keeps them in build-reports/<part>.
+
+PYTHON=/usr/bin/python3
+RESULTS=$ROOT/scripts/results.py
+
+in_ci() {
+  case ${CI:-} in "" | 0 | false) return 1 ;; *) return 0 ;; esac
+}
+
+# begin_part NAME: where this part's reports go.
+begin_part() {
+  PART=$1
+  if [ -z "${ZORVANTA_REPORTS:-}" ]; then
+    ZORVANTA_REPORTS=$ROOT/build-reports/$PART
+    rm -rf "$ZORVANTA_REPORTS"
+  fi
+  export ZORVANTA_REPORTS
+  mkdir -p "$ZORVANTA_REPORTS"
+}
+
+# A part, or some of its tests, cannot run on this machine. Under CI that is a
+# failure: the part ends here with the reason. Elsewhere it is a skip that the
+# closing summary names with its reason, and the part goes on without them.
+cannot_run() {
+  echo "$*" >>"$ZORVANTA_REPORTS/not-run"
+  if in_ci; then
+    echo "FAILED: $PART cannot run under CI: $*"
+    exit 1
+  fi
+  echo "SKIPPED ($PART): $*"
+}
+
+# record_case NAME passed|failed|skipped SECONDS [MESSAGE]: a step that has no
+# runner of its own, recorded as one case.
+record_case() {
+  local slug
+  slug=$(tr -c 'A-Za-z0-9\n' '-' <<<"$1" | tr -s '-')
+  "$PYTHON" "$RESULTS" record "$ZORVANTA_REPORTS/step-$slug.xml" "$@"
+}
+
+# test_step NAME COMMAND...: runs a check that is one test and records it.
+test_step() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  if "$@"; then
+    record_case "$name" passed $((SECONDS - start))
+  else
+    echo "FAILED: $name"
+    record_case "$name" failed $((SECONDS - start)) "failed (see the output above)"
+    return 1
+  fi
+}
+
+# build_step NAME COMMAND...: a build is no test; only a failing one is
+# recorded, as one failure that names it.
+build_step() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "== $name"
+  "$@" && return 0
+  echo "FAILED: $name"
+  record_case "$name" failed $((SECONDS - start)) "the build failed (see the output above)"
+  return 1
+}
+
+# runner_done NAME STATUS REPORT: after a runner that wrote REPORT, a failure
+# of its own when it failed and its report does not say so (a crash, a timeout).
+runner_done() {
+  "$PYTHON" "$RESULTS" runner "$3" "$1" "$2"
+}
+
+# This part's count, from its reports.
+part_count() {
+  "$PYTHON" "$RESULTS" count "$ZORVANTA_REPORTS" "$PART"
 }

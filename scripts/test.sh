@@ -1,40 +1,50 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs every test: the unit and
-# behaviour tests, the end-to-end tests on a private X server with a window
-# manager, the fuzzers, the suite under sanitizers, the soak test, and the
-# Windows program's tests under Wine.
+# The test command: installs what the tests need, builds, and runs every part:
+# the Linux program's unit, behaviour and end-to-end tests; the fuzzers, the
+# suite under sanitizers and the soak test; the Windows program's tests under
+# Wine. Closes with one count read from the runners' own reports
+# (scripts/results.py). Under CI (CI set), a part that cannot run fails.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
-TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils python3 python3-pytest python3-pil
-  desktop-file-utils appstream hicolor-icon-theme python3-gi python3-xlib python3-pyatspi dbus-daemon dbus-bin)
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
-configure_and_build "$ROOT/build" || exit 1
+# Every part's reports, in a folder each; the count reads them all.
+REPORTS=$ROOT/build-reports
+rm -rf "$REPORTS"
+mkdir -p "$REPORTS"
+ensure_packages python3 || exit 1
 
-LOG=$(mktemp)
-trap 'rm -f "$LOG"' EXIT
-failed=0
-run_part() {  # run_part TITLE COMMAND...: runs one part, its output kept for the summary
-  echo "== $1"
-  shift
-  "$@" 2>&1 | tee -a "$LOG"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
+# run_part NAME TITLE COMMAND...: runs one part in a shell of its own with its
+# reports folder; its exit status goes beside its reports.
+run_part() {
+  local name=$1 title=$2
+  shift 2
+  echo "== $title"
+  mkdir -p "$REPORTS/$name"
+  echo "$name" >>"$REPORTS/parts"
+  echo "$title" >"$REPORTS/$name/title"
+  (export ZORVANTA_REPORTS=$REPORTS/$name; "$@")
+  echo $? >"$REPORTS/$name/exit-status"
 }
 
-run_part "unit, behaviour and end-to-end tests (Linux, Qt 6)" \
-  bash -c 'cd "$1" && ctest --output-on-failure --timeout 300' _ "$ROOT/build"
-run_part "robustness: fuzzing, the suite under sanitizers, the soak test" "$ROOT/scripts/test-robustness.sh"
-run_part "the Windows program under Wine" "$ROOT/scripts/test-win32.sh"
+# The Linux program: build/, then ctest. The end-to-end pytest inside ctest
+# leaves its own report, so its cases are counted one by one.
+linux_part() {
+  begin_part linux
+  ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
+    "${PACKAGE_TEST_PACKAGES[@]}" || cannot_run "the packages to build and test could not be installed"
+  [ -s "$ZORVANTA_REPORTS/not-run" ] && exit 0
+  build_step "build" configure_and_build "$ROOT/build" || exit 1
+  (cd "$ROOT/build" && PYTEST_ADDOPTS="--junitxml=$ZORVANTA_REPORTS/e2e_desktop.xml" \
+    ctest --output-on-failure --timeout 300 --output-junit "$ZORVANTA_REPORTS/ctest.xml")
+  local status=$?
+  runner_done ctest $status "$ZORVANTA_REPORTS/ctest.xml"
+  part_count
+  return $status
+}
 
-# One closing count over every part: ctest's suites, the robustness steps and
-# the Windows tests.
-read -r passed failures < <(awk '
-  /tests passed, [0-9]+ tests failed out of/ { p += $NF - $4; f += $4 }
-  /^  [^:]+: ok \(/ { p++ }  /^  [^:]+: FAILED \(/ { f++ }
-  /^win32: [0-9]+ passed, [0-9]+ failed/ { p += $2; f += $4 }
-  END { print p + 0, f + 0 }' "$LOG")
-[ $failed -ne 0 ] && [ "$failures" -eq 0 ] && failures=1  # a part that failed before counting
-if [ $failed -eq 0 ]; then echo "All tests passed."; else echo "Some tests FAILED."; fi
-echo "all: $passed passed, $failures failed"
-exit $failed
+run_part linux "unit, behaviour and end-to-end tests (Linux, Qt 6)" linux_part
+run_part robustness "robustness: fuzzing, the suite under sanitizers, the soak test" "$ROOT/scripts/test-robustness.sh"
+run_part windows "the Windows program under Wine" "$ROOT/scripts/test-win32.sh"
+
+"$PYTHON" "$RESULTS" summary "$REPORTS"

@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""The test command's results, read from the runners' own reports.
+
+Every part of scripts/test.sh leaves its reports in a folder of its own under
+the reports folder: JUnit-form XML from ctest (--output-junit), GoogleTest
+(--gtest_output=xml:), pytest (--junitxml), and one small report per step that
+has no runner of its own (written here by `record`). Beside them the part
+leaves `title`, `exit-status` and, when it could not run (or not wholly),
+`not-run` with the reason.
+
+A ctest test that runs a runner of its own (the end-to-end pytest) leaves that
+runner's report beside ctest's as <test name>.xml: its cases are counted in
+place of the one ctest test.
+
+  results.py record REPORT NAME passed|failed|skipped SECONDS [MESSAGE]
+  results.py runner REPORT NAME EXIT_STATUS
+      (records a failure when a runner failed and its report does not say so)
+  results.py count PART_FOLDER              one part's line
+  results.py summary REPORTS_FOLDER         every part, then the closing line;
+                                            exits 1 when anything failed
+"""
+
+import os
+import pathlib
+import sys
+import xml.etree.ElementTree as ET
+
+IN_CI = os.environ.get("CI", "") not in ("", "0", "false")
+
+
+class Count:
+    def __init__(self):
+        self.passed = self.failed = self.skipped = 0
+        self.failures = []  # names of the failed cases
+        self.skips = []  # (name, reason) of the skipped cases
+
+    def add(self, other):
+        self.passed += other.passed
+        self.failed += other.failed
+        self.skipped += other.skipped
+        self.failures += other.failures
+        self.skips += other.skips
+
+    def fail(self, name):
+        self.failed += 1
+        self.failures.append(name)
+
+    @property
+    def total(self):
+        return self.passed + self.failed + self.skipped
+
+    def line(self, word):
+        return f"{word}: {self.passed} passed, {self.failed} failed, {self.skipped} skipped"
+
+
+def case_name(case):
+    owner = case.get("classname")
+    return f"{owner}.{case.get('name')}" if owner else case.get("name", "?")
+
+
+def read_report(path, seen=()):
+    """The cases of one report; a case with its own report beside it counts as that report's cases."""
+    count = Count()
+    try:
+        root = ET.parse(path).getroot()
+    except (ET.ParseError, OSError) as e:
+        count.fail(f"{path.name} (unreadable report: {e})")
+        return count
+    for case in root.iter("testcase"):
+        name = case.get("name", "")
+        own = path.with_name(name + ".xml")
+        failed = case.find("failure") is not None or case.find("error") is not None
+        if own != path and own.exists() and own not in seen:
+            inner = read_report(own, (*seen, path))
+            if failed and inner.failed == 0:  # the runner failed after its report, or outside it
+                inner.fail(f"{name} (its runner failed)")
+            count.add(inner)
+            continue
+        if failed or case.get("status") == "fail":
+            count.fail(case_name(case))
+        elif (case.find("skipped") is not None or case.get("result") in ("skipped", "suppressed")
+              or case.get("status") in ("notrun", "disabled")):
+            skipped = case.find("skipped")
+            count.skipped += 1
+            count.skips.append((case_name(case), skipped.get("message", "") if skipped is not None else ""))
+        else:
+            count.passed += 1
+    return count
+
+
+def reports_of(folder):
+    """Every report of a part, less those that stand in for a ctest test (read through it)."""
+    paths = sorted(folder.rglob("*.xml"))
+    inner = set()
+    for path in paths:
+        try:
+            names = {case.get("name", "") for case in ET.parse(path).getroot().iter("testcase")}
+        except (ET.ParseError, OSError):
+            continue
+        inner |= {path.with_name(n + ".xml") for n in names} - {path}
+    return [p for p in paths if p not in inner]
+
+
+def read_part(folder):
+    count = Count()
+    for path in reports_of(folder):
+        count.add(read_report(path))
+    return count
+
+
+def text(folder, name, default=""):
+    path = folder / name
+    return path.read_text().strip() if path.exists() else default
+
+
+def record(report, name, outcome, seconds, message=""):
+    suite = ET.Element("testsuite", name=pathlib.Path(report).stem, tests="1",
+                       failures=str(int(outcome == "failed")), skipped=str(int(outcome == "skipped")))
+    case = ET.SubElement(suite, "testcase", name=name, time=str(seconds))
+    if outcome == "failed":
+        ET.SubElement(case, "failure", message=message or "failed")
+    elif outcome == "skipped":
+        ET.SubElement(case, "skipped", message=message)
+    elif outcome != "passed":
+        raise SystemExit(f"unknown outcome {outcome}")
+    ET.ElementTree(suite).write(report, encoding="utf-8", xml_declaration=True)
+
+
+def runner(report, name, status):
+    report = pathlib.Path(report)
+    if int(status) == 0:
+        return
+    if report.exists() and read_report(report).failed:
+        return
+    why = "wrote no report" if not report.exists() else "its report shows no failure"
+    record(report.with_name(report.stem + "-exit.xml"), name, "failed", 0, f"exited {status}; {why}")
+
+
+def summary(reports):
+    order = [line for line in text(reports, "parts").splitlines() if line]
+    total = Count()
+    not_run = []
+    print("== summary")
+    for name in order:
+        folder = reports / name
+        count = read_part(folder)
+        status = int(text(folder, "exit-status", "1") or 1)
+        reason = text(folder, "not-run")
+        notes = []
+        if status != 0 and count.failed == 0:
+            count.fail(f"{name} (exited {status} with no failure in its reports)")
+        if status == 0 and count.total == 0 and not reason:
+            count.fail(f"{name} (ran no test)")
+        if reason:
+            not_run.append(f"{name} ({'; '.join(reason.splitlines())})")
+            notes.append("NOT RUN: " + "; ".join(reason.splitlines()))
+        print("  " + count.line(name) + (f" -- {' '.join(notes)}" if notes else ""))
+        total.add(count)
+    for name in total.failures:
+        print(f"  failed: {name}")
+    for name, why in total.skips:
+        print(f"  skipped: {name}" + (f" ({why})" if why else ""))
+    if not_run:
+        print("Parts that did not run" + (" (a failure under CI)" if IN_CI else "") + ": " + "; ".join(not_run))
+    else:
+        print("Every part ran.")
+    bad = total.failed > 0 or (IN_CI and not_run) or not order
+    print("Some tests FAILED." if bad else "All tests passed.")
+    print(total.line("all"))
+    return 1 if bad else 0
+
+
+def main(argv):
+    command, args = argv[1], argv[2:]
+    if command == "record":
+        record(*args)
+    elif command == "runner":
+        runner(*args)
+    elif command == "count":
+        print(read_part(pathlib.Path(args[0])).line(args[1] if len(args) > 1 else pathlib.Path(args[0]).name))
+    elif command == "summary":
+        return summary(pathlib.Path(args[0]))
+    else:
+        raise SystemExit(__doc__)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
