@@ -54,8 +54,16 @@ class Count:
 
 
 def case_name(case):
-    owner = case.get("classname")
-    return f"{owner}.{case.get('name')}" if owner else case.get("name", "?")
+    owner, name = case.get("classname"), case.get("name", "?")
+    return f"{owner}.{name}" if owner and owner != name else name
+
+
+def own_report(path, name):
+    """Where a case's own report would lie beside the report that names it."""
+    if not name or "/" in name or name.startswith("."):
+        return None
+    own = path.parent / (name + ".xml")
+    return own if own != path else None
 
 
 def read_report(path, seen=()):
@@ -68,9 +76,9 @@ def read_report(path, seen=()):
         return count
     for case in root.iter("testcase"):
         name = case.get("name", "")
-        own = path.with_name(name + ".xml")
+        own = own_report(path, name)
         failed = case.find("failure") is not None or case.find("error") is not None
-        if own != path and own.exists() and own not in seen:
+        if own and own.exists() and own not in seen:
             inner = read_report(own, (*seen, path))
             if failed and inner.failed == 0:  # the runner failed after its report, or outside it
                 inner.fail(f"{name} (its runner failed)")
@@ -97,7 +105,7 @@ def reports_of(folder):
             names = {case.get("name", "") for case in ET.parse(path).getroot().iter("testcase")}
         except (ET.ParseError, OSError):
             continue
-        inner |= {path.with_name(n + ".xml") for n in names} - {path}
+        inner |= {own_report(path, n) for n in names} - {None}
     return [p for p in paths if p not in inner]
 
 
