@@ -22,6 +22,7 @@ place of the one ctest test.
 
 import os
 import pathlib
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -45,6 +46,12 @@ class Count:
         self.failed += 1
         self.failures.append(name)
 
+    def named(self, part):
+        """The failed and skipped cases' names, with the part's in front."""
+        self.failures = [f"({part}) {name}" for name in self.failures]
+        self.skips = [(f"({part}) {name}", why) for name, why in self.skips]
+        return self
+
     @property
     def total(self):
         return self.passed + self.failed + self.skipped
@@ -56,6 +63,12 @@ class Count:
 def case_name(case):
     owner, name = case.get("classname"), case.get("name", "?")
     return f"{owner}.{name}" if owner and owner != name else name
+
+
+def skip_reason(skipped):
+    """A skip's stated reason on one line, without the source location GoogleTest puts first."""
+    lines = (skipped.get("message", "") if skipped is not None else "").splitlines()
+    return " ".join(line.strip() for line in lines if line.strip() and not re.fullmatch(r"\S+:\d+", line.strip()))
 
 
 def own_report(path, name):
@@ -90,7 +103,7 @@ def read_report(path, seen=()):
               or case.get("status") in ("notrun", "disabled")):
             skipped = case.find("skipped")
             count.skipped += 1
-            count.skips.append((case_name(case), skipped.get("message", "") if skipped is not None else ""))
+            count.skips.append((case_name(case), skip_reason(skipped)))
         else:
             count.passed += 1
     return count
@@ -154,16 +167,20 @@ def summary(reports):
         count = read_part(folder)
         status = int(text(folder, "exit-status", "1") or 1)
         reason = text(folder, "not-run")
-        notes = []
+        reason = "; ".join(reason.splitlines())
+        if reason:  # under CI a failure, elsewhere one skip, with its reason
+            not_run.append(f"{name} ({reason})")
+            if IN_CI:
+                count.fail(f"did not run: {reason}")
+            else:
+                count.skipped += 1
+                count.skips.append(("did not run", reason))
         if status != 0 and count.failed == 0:
-            count.fail(f"{name} (exited {status} with no failure in its reports)")
-        if status == 0 and count.total == 0 and not reason:
-            count.fail(f"{name} (ran no test)")
-        if reason:
-            not_run.append(f"{name} ({'; '.join(reason.splitlines())})")
-            notes.append("NOT RUN: " + "; ".join(reason.splitlines()))
-        print("  " + count.line(name) + (f" -- {' '.join(notes)}" if notes else ""))
-        total.add(count)
+            count.fail(f"exited {status} with no failure in its reports")
+        if status == 0 and count.total == 0:
+            count.fail("ran no test")
+        print("  " + count.line(name) + (f" -- NOT RUN: {reason}" if reason else ""))
+        total.add(count.named(name))
     for name in total.failures:
         print(f"  failed: {name}")
     for name, why in total.skips:
