@@ -39,12 +39,15 @@ WINE_PACKAGES=(wine wine32 fonts-wine)
 
 APT_GET=(apt-get -o DPkg::Lock::Timeout=600)
 
-# Reads the package lists once in a run of the test command (the parts it
-# starts inherit ZORVANTA_APT_UPDATED), and again after an architecture is added.
+# Reads the package lists once in a run (again after an architecture is
+# added). The test command's parts share the stamp file it names in
+# ZORVANTA_APT_STAMP, so one run of it reads them once.
 apt_update() {
   [ -n "${ZORVANTA_APT_UPDATED:-}" ] && return 0
+  [ -n "${ZORVANTA_APT_STAMP:-}" ] && [ -e "$ZORVANTA_APT_STAMP" ] && return 0
   as_root "${APT_GET[@]}" update -qq || { echo "FAILED: apt-get update" >&2; return 1; }
-  export ZORVANTA_APT_UPDATED=1
+  ZORVANTA_APT_UPDATED=1
+  [ -z "${ZORVANTA_APT_STAMP:-}" ] || touch "$ZORVANTA_APT_STAMP"
 }
 
 # Installs the named Debian packages that are not installed yet, without their
@@ -68,7 +71,8 @@ ensure_i386_architecture() {
   dpkg --print-foreign-architectures | grep -qx i386 && return 0
   echo "Adding the i386 architecture to dpkg"
   as_root dpkg --add-architecture i386 || return 1
-  unset ZORVANTA_APT_UPDATED
+  ZORVANTA_APT_UPDATED=""
+  rm -f "${ZORVANTA_APT_STAMP:-}"
   apt_update
 }
 

@@ -12,10 +12,13 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 REPORTS=$ROOT/build-reports
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
+export ZORVANTA_APT_STAMP=$REPORTS/apt-updated
 ensure_packages python3 || exit 1
 
 # run_part NAME TITLE COMMAND...: runs one part in a shell of its own with its
-# reports folder; its exit status goes beside its reports.
+# reports folder; its exit status goes beside its reports. A new part is one
+# more line below: its script begins with begin_part NAME and leaves its
+# runners' XML reports in $ZORVANTA_REPORTS.
 run_part() {
   local name=$1 title=$2
   shift 2
