@@ -34,9 +34,11 @@ run_part() {
 # leaves its own report, so its cases are counted one by one.
 linux_part() {
   begin_part linux
-  ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
-    "${PACKAGE_TEST_PACKAGES[@]}" || cannot_run "the packages to build and test could not be installed"
-  [ -s "$ZORVANTA_REPORTS/not-run" ] && exit 0
+  if ! ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
+    "${PACKAGE_TEST_PACKAGES[@]}"; then
+    cannot_run "the packages to build and test could not be installed"
+    exit 0
+  fi
   build_step "build" configure_and_build "$ROOT/build" || exit 1
   (cd "$ROOT/build" && PYTEST_ADDOPTS="--junitxml=$ZORVANTA_REPORTS/e2e_desktop.xml" \
     ctest --output-on-failure --timeout 300 --output-junit "$ZORVANTA_REPORTS/ctest.xml")
