@@ -190,7 +190,10 @@ def summary(reports):
     else:
         print("Every part ran.")
     bad = total.failed > 0 or (IN_CI and not_run) or not order
-    print("Some tests FAILED." if bad else "All tests passed.")
+    if bad:
+        print("Some tests FAILED.")
+    else:
+        print("No test failed, but not every part ran." if not_run else "All tests passed.")
     print(total.line("all"))
     return 1 if bad else 0
 
