@@ -144,9 +144,13 @@ for name in FUZZ_SECONDS SOAK_SECONDS; do
   [ -n "${!name:-}" ] && passed_on+=("$name=${!name}")
 done
 run_started=$SECONDS
+# In the background, so that a signal reaches the trap at once (which ends
+# everything inside the root); .ci/run's status comes back through a file.
 chroot "$TARGET" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  CI=true "${passed_on[@]}" /bin/bash -c "cd $CLONE && bash .ci/run" </dev/null 2>&1 | tee "$OUT/run.log"
-status=${PIPESTATUS[0]}
+  CI=true "${passed_on[@]}" /bin/bash -c "cd $CLONE && bash .ci/run; echo \$? >/ci-status" </dev/null 2>&1 |
+  tee "$OUT/run.log" &
+wait $!
+status=$(cat "$TARGET/ci-status" 2>/dev/null || echo 1)
 run_seconds=$((SECONDS - run_started))
 cp -r "$TARGET$CLONE/build-reports/." "$OUT/" 2>/dev/null
 
