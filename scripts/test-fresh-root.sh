@@ -65,13 +65,24 @@ mounted_under() {  # the mount points inside the root, deepest first
   awk -v root="$TARGET" '$5 == root || index($5, root "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r
 }
 
-# Every process whose root is the fresh root (a test that left a server behind).
-stop_processes_inside() {
+processes_inside() {  # the processes whose root is the fresh root
   local link pid
   for link in /proc/[0-9]*/root; do
     pid=${link#/proc/}
     pid=${pid%/root}
-    [ "$(readlink "$link" 2>/dev/null)" = "$TARGET" ] && kill -KILL "$pid" 2>/dev/null
+    [ "$(readlink "$link" 2>/dev/null)" = "$TARGET" ] && echo "$pid"
+  done
+}
+
+# Ends what still runs inside (a run cut short, a server a test left behind)
+# and waits until it is gone, so that nothing holds the mounts.
+stop_processes_inside() {
+  local pids
+  for _ in $(seq 50); do
+    pids=$(processes_inside)
+    [ -z "$pids" ] && return 0
+    kill -KILL $pids 2>/dev/null
+    sleep 0.2
   done
 }
 
