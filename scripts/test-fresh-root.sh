@@ -6,7 +6,8 @@
 # closing count was. Not part of CI: run it after changing what gets installed.
 #
 #   scripts/test-fresh-root.sh [--keep] [--dir DIR]
-#     --keep     leave the root in place afterwards (it is removed by default)
+#     --keep     leave the root in place afterwards (it is removed by default;
+#                a root left from an earlier run is removed before a new one)
 #     --dir DIR  where the root is made (default build-fresh-root)
 # FUZZ_SECONDS and SOAK_SECONDS, when set, are passed on. The run's output and
 # its reports are kept in build-fresh-root-reports/. Needs root (or sudo) and
