@@ -23,10 +23,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-de
 # What building and checking the Debian package needs (dpkg-buildpackage, lintian).
 PACKAGING_PACKAGES=(dpkg-dev debhelper lintian)
 # A private X desktop with a window manager, real input, screenshots and the
-# clipboard, a private session bus with the accessibility bus, and the Python
-# that drives them: the end-to-end, soak and Wine tests and the benchmarks.
-DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils dbus-daemon dbus-bin
-  at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib python3-pyatspi)
+# clipboard, its monitor and resources set (xrandr, xrdb), a private session
+# bus with the accessibility bus, and the Python that drives them: the
+# end-to-end, soak and Wine tests and the benchmarks.
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils x11-xserver-utils
+  dbus-daemon dbus-bin at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib python3-pyatspi)
 # What the package test checks the desktop entry, the metainfo and the icons with.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
