@@ -20,16 +20,19 @@ as_root() {
 
 # What building the program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev fonts-dejavu-core googletest libgtest-dev)
-# What building and checking the Debian package needs (dpkg-buildpackage, lintian).
-PACKAGING_PACKAGES=(dpkg-dev debhelper lintian)
+# What building and checking the Debian package needs (dpkg-buildpackage, which
+# wants build-essential, and fakeroot when not root; lintian).
+PACKAGING_PACKAGES=(dpkg-dev debhelper build-essential fakeroot lintian)
 # A private X desktop with a window manager, real input, screenshots and the
 # clipboard, its monitor and resources set (xrandr, xrdb), a private session
 # bus with the accessibility bus, and the Python that drives them: the
 # end-to-end, soak and Wine tests and the benchmarks.
 DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils x11-xserver-utils
-  dbus-daemon dbus-bin at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib python3-pyatspi)
-# What the package test checks the desktop entry, the metainfo and the icons with.
-PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme)
+  dbus-daemon dbus-bin at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib
+  python3-pyatspi)
+# What the package test checks the desktop entry, the metainfo, the icons and
+# the manual page with, and lists the source tree with.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme man-db git)
 # The fuzzers: clang with libFuzzer and the sanitizers' runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The Windows program: the cross compiler (googletest's sources are cross-built too).
