@@ -4,9 +4,6 @@
 
 namespace {
 
-// Larger than any picture of a window; bounds what a damaged header may ask for.
-constexpr std::int64_t kMaxSide = 16384;
-constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
 constexpr std::uint32_t kFileHeaderSize = 14;
 
 [[noreturn]] void Invalid(const char* why) { throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + why); }
@@ -43,16 +40,26 @@ THeader ReadHeader(std::span<const std::uint8_t> file) {
   h.bits = U16(file, 28);
   if (U32(file, 30) != 0) Invalid("compressed bitmaps are not supported");
   h.colorsUsed = U32(file, 46);
-  if (h.width <= 0 || h.height <= 0 || h.width > kMaxSide || h.height > kMaxSide || h.width * h.height > kMaxPixels)
+  if (h.width <= 0 || h.height <= 0 || !FitsPictureLimits(h.width, h.height))
     Invalid("bad size");
   if (h.bits != 1 && h.bits != 4 && h.bits != 8 && h.bits != 24 && h.bits != 32) Invalid("bad bit count");
   return h;
 }
 
+std::uint32_t StoredPaletteEntries(const THeader& h) {
+  if (h.bits > 8) return 0;
+  return h.colorsUsed == 0 ? 1u << h.bits : h.colorsUsed;
+}
+
+// Where the headers and the stored palette end: the pixels begin there or later.
+std::uint64_t EndOfHeaders(const THeader& h) {
+  return std::uint64_t{kFileHeaderSize} + h.infoSize + std::uint64_t{StoredPaletteEntries(h)} * 4;
+}
+
 std::vector<std::uint32_t> ReadPalette(std::span<const std::uint8_t> file, const THeader& h) {
   if (h.bits > 8) return {};
   const std::uint32_t full = 1u << h.bits;
-  const std::uint32_t stored = h.colorsUsed == 0 ? full : h.colorsUsed;
+  const std::uint32_t stored = StoredPaletteEntries(h);
   if (stored > full) Invalid("too many palette entries");
   const std::size_t start = kFileHeaderSize + h.infoSize;
   if (start + std::size_t(stored) * 4 > file.size()) Invalid("palette runs past the end");
@@ -81,6 +88,7 @@ TDib ReadBmp(std::span<const std::uint8_t> file) {
   dib.BitsPerPixel = h.bits;
   dib.Palette = ReadPalette(file, h);
   const std::size_t stride = static_cast<std::size_t>((h.width * h.bits + 31) / 32 * 4);
+  if (h.pixelOffset < EndOfHeaders(h)) Invalid("pixel data begins inside the headers or the palette");
   if (h.pixelOffset > file.size() || stride * h.height > file.size() - h.pixelOffset)
     Invalid("pixel data runs past the end");
   dib.Pixels.resize(static_cast<std::size_t>(h.width * h.height));

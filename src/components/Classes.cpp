@@ -36,8 +36,8 @@ void TComponent::InsertComponent(std::unique_ptr<TComponent> component) {
 
 void TComponent::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
   (void)context;
-  if (name == "Left") DesignLeft = IntValue(value, name);
-  else if (name == "Top") DesignTop = IntValue(value, name);
+  if (name == "Left") DesignLeft = CoordinateValue(value, name_ + "." + name);
+  else if (name == "Top") DesignTop = CoordinateValue(value, name_ + "." + name);
   else if (name == "Tag") IntValue(value, name);
   else UnknownProperty(name);
 }
@@ -75,6 +75,23 @@ namespace {
 std::int32_t IntValue(const TValue& value, const std::string& property) {
   if (auto* v = std::get_if<std::int32_t>(&value)) return *v;
   WrongType(property, value);
+}
+
+std::int32_t IntValueIn(const TValue& value, const std::string& property, std::int32_t minimum,
+                        std::int32_t maximum) {
+  const std::int32_t v = IntValue(value, property);
+  if (v < minimum || v > maximum)
+    ThrowOutOfRange(property, std::to_string(v) + " is outside " + std::to_string(minimum) + ".." +
+                                  std::to_string(maximum));
+  return v;
+}
+
+std::int32_t CoordinateValue(const TValue& value, const std::string& property) {
+  return IntValueIn(value, property, -kMaxCoordinate, kMaxCoordinate);
+}
+
+void ThrowOutOfRange(const std::string& property, const std::string& what) {
+  throw EReadError("Invalid property value for " + property + ": " + what);
 }
 
 bool BoolValue(const TValue& value, const std::string& property) {

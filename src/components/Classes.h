@@ -100,6 +100,13 @@ bool BoolValue(const TValue& value, const std::string& property);
 std::string StringValue(const TValue& value, const std::string& property);
 std::string IdentValue(const TValue& value, const std::string& property);
 const TBytes& BinaryValue(const TValue& value, const std::string& property);
+// An integer that must lie in minimum..maximum, else the layout is damaged.
+std::int32_t IntValueIn(const TValue& value, const std::string& property, std::int32_t minimum,
+                        std::int32_t maximum);
+// Positions and sizes: what a window system's 16-bit coordinates hold.
+constexpr std::int32_t kMaxCoordinate = 32767;
+std::int32_t CoordinateValue(const TValue& value, const std::string& property);
+[[noreturn]] void ThrowOutOfRange(const std::string& property, const std::string& what);
 [[noreturn]] void ThrowIncompatibleHandler(const std::string& property);
 
 // A form class's published fields and methods, looked up by name when its

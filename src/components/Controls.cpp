@@ -51,10 +51,11 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
 }
 
 void TControl::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
-  if (name == "Left") SetBounds(IntValue(value, name), Top(), Width(), Height());
-  else if (name == "Top") SetBounds(Left(), IntValue(value, name), Width(), Height());
-  else if (name == "Width") SetBounds(Left(), Top(), IntValue(value, name), Height());
-  else if (name == "Height") SetBounds(Left(), Top(), Width(), IntValue(value, name));
+  const auto coordinate = [&] { return CoordinateValue(value, Name() + "." + name); };
+  if (name == "Left") SetBounds(coordinate(), Top(), Width(), Height());
+  else if (name == "Top") SetBounds(Left(), coordinate(), Width(), Height());
+  else if (name == "Width") SetBounds(Left(), Top(), coordinate(), Height());
+  else if (name == "Height") SetBounds(Left(), Top(), Width(), coordinate());
   else if (name == "Visible") Visible = BoolValue(value, name);
   else if (name == "Enabled") Enabled = BoolValue(value, name);
   else if (name == "Cursor") Cursor = CursorFromIdent(IdentValue(value, name));
@@ -68,11 +69,10 @@ TImage::TImage(TComponent* owner) : TControl(owner) {
 }
 
 TCanvas* TImage::Canvas() {
-  if (Picture.Empty()) {
-    TBitmap& bitmap = Picture.Bitmap();
-    bitmap.SetSize(Width(), Height());
-  }
-  return Picture.Bitmap().Canvas();
+  // Also when an earlier attempt could not make the bitmap's image.
+  TBitmap& bitmap = Picture.Bitmap();
+  if (bitmap.Empty()) bitmap.SetSize(Width(), Height());
+  return bitmap.Canvas();
 }
 
 void TImage::PictureChanged(const TRect& area) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "Bmp.h"
 #include "Keys.h"
 #include "Menus.h"
 #include "Messages.h"
@@ -170,17 +171,18 @@ TPosition PositionFromIdent(const std::string& ident) {
 }  // namespace
 
 void TForm::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
-  if (name == "Left") bounds_ = Bounds(IntValue(value, name), Top(), Width(), Height());
-  else if (name == "Top") bounds_ = Bounds(Left(), IntValue(value, name), Width(), Height());
-  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), IntValue(value, name), Height());
-  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), IntValue(value, name));
+  const auto coordinate = [&] { return CoordinateValue(value, name); };
+  if (name == "Left") bounds_ = Bounds(coordinate(), Top(), Width(), Height());
+  else if (name == "Top") bounds_ = Bounds(Left(), coordinate(), Width(), Height());
+  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), coordinate(), Height());
+  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), coordinate());
   else if (name == "Caption") Caption = StringValue(value, name);
   else if (name == "Color") Color = ColorFromIdent(IdentValue(value, name));
   else if (name == "Cursor") Cursor = CursorFromIdent(IdentValue(value, name));
   else if (name == "BorderStyle") BorderStyle = BorderStyleFromIdent(IdentValue(value, name));
   else if (name == "Position") Position = PositionFromIdent(IdentValue(value, name));
-  else if (name == "PixelsPerInch") DesignPixelsPerInch = IntValue(value, name);
-  else if (name == "TextHeight") DesignTextHeight = IntValue(value, name);
+  else if (name == "PixelsPerInch") DesignPixelsPerInch = IntValueIn(value, name, 1, kMaxCoordinate);
+  else if (name == "TextHeight") DesignTextHeight = CoordinateValue(value, name);
   else if (name == "Scaled") Scaled = BoolValue(value, name);
   else if (name == "Visible") BoolValue(value, name);  // a form shows when the application runs
   else if (name.rfind("Font.", 0) == 0) SetFontProperty(Font, name.substr(5), value);
@@ -193,8 +195,10 @@ void TForm::SetProperty(const std::string& name, const TValue& value, TPropertyC
 
 void TForm::ApplyLayoutScaling(int screenPixelsPerInch) {
   if (!Scaled) return;
-  if (screenPixelsPerInch != DesignPixelsPerInch)
+  if (screenPixelsPerInch != DesignPixelsPerInch) {
     Font.Height = ScaleRounded(Font.Height, screenPixelsPerInch, DesignPixelsPerInch);
+    CheckFontHeight(Font.Height, "Font.Height scaled to the screen");  // before the platform measures it
+  }
   const int measured = WidgetSet().MeasureText(Font.Data(), "0").Height;
   if (measured == DesignTextHeight || DesignTextHeight <= 0) return;
   auto scale = [&](int v) { return ScaleRounded(v, measured, DesignTextHeight); };
@@ -204,6 +208,32 @@ void TForm::ApplyLayoutScaling(int screenPixelsPerInch) {
     c->SetBounds(left, top, scale(r.Right) - left, scale(r.Bottom) - top);
   }
   bounds_ = Bounds(Left(), Top(), scale(ClientWidth()), scale(ClientHeight()));
+}
+
+namespace {
+
+void CheckCoordinates(const std::string& what, const TRect& r) {
+  for (const int v : {r.Left, r.Top, r.Width(), r.Height()})
+    if (v < -kMaxCoordinate || v > kMaxCoordinate)
+      ThrowOutOfRange(what, "a position or size of " + std::to_string(v) + " after layout scaling");
+}
+
+// A picture of that size could be made: a surface, a window, a composite of it.
+void CheckPictureSize(const std::string& what, const TRect& r) {
+  if (r.Width() > 0 && r.Height() > 0 && !FitsPictureLimits(r.Width(), r.Height()))
+    ThrowOutOfRange(what, std::to_string(r.Width()) + " x " + std::to_string(r.Height()) +
+                              " pixels is larger than a picture may be");
+}
+
+}  // namespace
+
+void TForm::CheckLayoutLimits() const {
+  for (const TControl* c : controls_) {
+    CheckCoordinates(c->Name(), c->BoundsRect());
+    if (dynamic_cast<const TImage*>(c)) CheckPictureSize(c->Name(), c->BoundsRect());
+  }
+  CheckCoordinates(Name(), bounds_);
+  CheckPictureSize(Name() + ".ClientWidth and ClientHeight", {0, 0, ClientWidth(), ClientHeight()});
 }
 
 void TForm::DoCreate() {
@@ -312,6 +342,7 @@ void TApplication::InitializeForm(TForm& form) {
   if (stream.empty()) throw EResNotFound("Resource " + resource + " not found");
   form.ReadLayout(ReadFormStream(stream));
   form.ApplyLayoutScaling(Screen->PixelsPerInch());
+  form.CheckLayoutLimits();
   form.DoCreate();
   if (!mainForm_) {
     mainForm_ = &form;

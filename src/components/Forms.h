@@ -66,9 +66,13 @@ class TForm : public TComponent, private TWindowSink, private TPropertyContext {
   TCursor CursorAtPos(TPoint point) const;
   void InvalidateRect(const TRect& area);
 
-  // Creation from the layout: read, scale, then the creation event.
+  // Creation from the layout: read, scale, check, then the creation event.
   void ReadLayout(const TFormObject& root);
   void ApplyLayoutScaling(int screenPixelsPerInch);
+  // Every control and the window, as scaled, within the coordinates a window
+  // system holds and the pictures that can be made (surfaces, the window and
+  // its copy); else the damaged layout's EReadError.
+  void CheckLayoutLimits() const;
   void DoCreate();
 
   void SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) override;

@@ -20,11 +20,16 @@ TColor ColorFromIdent(const std::string& ident) {
   throw EReadError("Invalid property value for a colour: " + ident);
 }
 
+void CheckFontHeight(int height, const std::string& property) {
+  if (height < -kMaxFontSize || height > kMaxFontSize)
+    ThrowOutOfRange(property, "a font " + std::to_string(height) + " pixels high");
+}
+
 void SetFontProperty(TFont& font, const std::string& name, const TValue& value) {
   const std::string property = "Font." + name;
   if (name == "Name") font.Name = StringValue(value, property);
-  else if (name == "Height") font.Height = IntValue(value, property);
-  else if (name == "Size") font.SetSize(IntValue(value, property));
+  else if (name == "Height") font.Height = IntValueIn(value, property, -kMaxFontSize, kMaxFontSize);
+  else if (name == "Size") font.SetSize(IntValueIn(value, property, -kMaxFontSize, kMaxFontSize));
   else if (name == "Color") font.Color = ColorFromIdent(IdentValue(value, property));
   else if (name == "Charset") IdentValue(value, property);  // one character set is all this library draws
   else if (name == "Style") {
@@ -43,10 +48,11 @@ void SetFontProperty(TFont& font, const std::string& name, const TValue& value) 
 
 TFont::TFont() : Height(-11), PixelsPerInch(Screen ? Screen->PixelsPerInch() : 96) {}
 
-int TFont::Size() const { return -ScaleRounded(Height, 72, PixelsPerInch); }
+// The sign goes with the factor: negating the rounded result could overflow.
+int TFont::Size() const { return ScaleRounded(Height, -72, PixelsPerInch); }
 
 // The height for the screen, to the nearest whole pixel, as a character height.
-void TFont::SetSize(int points) { Height = -ScaleRounded(points, PixelsPerInch, 72); }
+void TFont::SetSize(int points) { Height = ScaleRounded(points, -PixelsPerInch, 72); }
 
 TRect LineBounds(TPoint from, TPoint to, int penWidth) {
   const int width = std::max(penWidth, 1);
@@ -115,17 +121,21 @@ void TBitmap::ChangedWhole(TSize before) {
 void TBitmap::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   const TSize before{width_, height_};
-  width_ = width;
-  height_ = height;
   if (width <= 0 || height <= 0) {
     image_.reset();
   } else {
+    // Beyond the limits the platform is not even asked: it would take gigabytes.
+    if (!FitsPictureLimits(width, height)) throw EOutOfResources();
     const TColor fill = canvas_ ? ColorToRGB(canvas_->Brush.Color) : clWhite;
     auto image = std::make_shared<TBitmapImage>(WidgetSet().CreateImage(width, height, fill), width, height,
                                                 TPixelFormat::pfDevice);
     if (image_) WidgetSet().ImageDraw(image->Handle, 0, 0, image_->Handle);
     image_ = std::move(image);
   }
+  // Only now: a bitmap whose image could not be made keeps its old size, so
+  // the next attempt at the new one makes it again.
+  width_ = width;
+  height_ = height;
   ChangedWhole(before);
 }
 

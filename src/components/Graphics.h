@@ -53,6 +53,11 @@ class TFont {
   TFontData Data() const { return {Name, Height, Style}; }
 };
 
+// The largest font a layout may ask for, in points and in pixels alike.
+constexpr int kMaxFontSize = 1000;
+// Throws the damaged layout's EReadError when a height lies outside ±kMaxFontSize.
+void CheckFontHeight(int height, const std::string& property);
+
 // Sets a font property read from a layout (Name, Height, Size, Color, Style, Charset).
 void SetFontProperty(TFont& font, const std::string& name, const TValue& value);
 

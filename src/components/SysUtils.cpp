@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
@@ -9,7 +10,11 @@ std::string ErrorBoxText(const std::string& message) {
 }
 
 int ScaleRounded(int number, int numerator, int denominator) {
-  return static_cast<int>(std::llround(static_cast<double>(number) * numerator / denominator));
+  // The product of two ints is exact in a double; the quotient saturates.
+  const double scaled = static_cast<double>(number) * numerator / denominator;
+  if (!(scaled > INT32_MIN)) return INT32_MIN;  // NaN too
+  if (!(scaled < INT32_MAX)) return INT32_MAX;
+  return static_cast<int>(std::llround(scaled));
 }
 
 std::string ApplicationTitleFromPath(const std::string& path, char separator) {

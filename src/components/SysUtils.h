@@ -36,7 +36,7 @@ class EInvalidGraphic : public Exception {
 std::string ErrorBoxText(const std::string& message);
 
 // number * numerator / denominator, rounded to the nearest with halves away
-// from zero: the layout's scaling arithmetic.
+// from zero, saturated to the int range: the layout's scaling arithmetic.
 int ScaleRounded(int number, int numerator, int denominator);
 
 // The application title from the executable's path: what follows the last

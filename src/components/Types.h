@@ -49,8 +49,15 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// Clamps a wide result to the int range; named so because std::clamp's
+// header brings names the platform headers define as macros.
+constexpr int SaturatedInt(std::int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v);
+}
+
+// Widened, so that no position and size can overflow the far edge.
 inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
+  return {left, top, SaturatedInt(std::int64_t{left} + width), SaturatedInt(std::int64_t{top} + height)};
 }
 
 inline TRect Intersection(const TRect& a, const TRect& b) {

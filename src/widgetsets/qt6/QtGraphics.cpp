@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "components/SysUtils.h"
+
 QColor QtColor(TColor rgb) { return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb)); }
 
 QRect QtRect(const TRect& rect) { return QRect(rect.Left, rect.Top, rect.Width(), rect.Height()); }
@@ -41,7 +43,12 @@ std::unique_ptr<QImage> NewDisplayImage(int width, int height) {
 
 QImage& Drawable(TImageHandle handle) {
   QImage& image = QtImage(handle);
-  if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+  if (image.format() != QImage::Format_RGB32) {
+    QImage converted = image.convertToFormat(QImage::Format_RGB32);
+    // The image stays as it was; a painter on a null image would draw nothing, silently.
+    if (converted.isNull()) throw EOutOfResources();
+    image = std::move(converted);
+  }
   return image;
 }
 

@@ -23,7 +23,8 @@ QImage& QtImage(TImageHandle handle);
 TImageHandle ImageHandle(QImage* image);
 // A new image in the display's format, or null when there is no room for it.
 std::unique_ptr<QImage> NewDisplayImage(int width, int height);
-// The image of a handle, ready to draw on: in the display's format.
+// The image of a handle, ready to draw on: in the display's format. Throws
+// EOutOfResources when there is no room for the conversion.
 QImage& Drawable(TImageHandle handle);
 
 // The program's icon from its MAINICON resource, which holds every size as

@@ -20,6 +20,7 @@
 #include "QtFormWindow.h"
 #include "QtGraphics.h"
 #include "components/Messages.h"
+#include "components/SysUtils.h"
 
 namespace {
 
@@ -274,9 +275,11 @@ TImageHandle TQtWidgetSet::CreateImageFromDib(const TDib& dib) {
 }
 
 TImageHandle TQtWidgetSet::CopyImage(TImageHandle source) {
-  auto* image = new QImage(QtImage(source).convertToFormat(QImage::Format_RGB32));
+  auto image = std::make_unique<QImage>(QtImage(source).convertToFormat(QImage::Format_RGB32));
   image->detach();
-  return ImageHandle(image);
+  // Qt reports a failed allocation only as a null image.
+  if (image->isNull()) return nullptr;
+  return ImageHandle(image.release());
 }
 
 void TQtWidgetSet::DestroyImage(TImageHandle image) { delete &QtImage(image); }
@@ -354,7 +357,9 @@ bool TQtWidgetSet::ClipboardOpen() { return QGuiApplication::clipboard() != null
 void TQtWidgetSet::ClipboardEmpty() { QGuiApplication::clipboard()->clear(); }
 
 void TQtWidgetSet::ClipboardPutImage(TImageHandle image) {
-  QGuiApplication::clipboard()->setImage(QtImage(image).copy());
+  QImage copy = QtImage(image).copy();
+  if (copy.isNull()) throw EOutOfResources();
+  QGuiApplication::clipboard()->setImage(copy);
 }
 
 void TQtWidgetSet::ClipboardClose() {}

@@ -1,7 +1,8 @@
 #include "Win32Graphics.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "components/SysUtils.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, const std::vec
 
 }  // namespace
 
-void OutOfResources() { throw std::runtime_error("Out of system resources"); }
+void OutOfResources() { throw EOutOfResources(); }
 
 TWin32Image& Win32Image(TImageHandle handle) { return *reinterpret_cast<TWin32Image*>(handle); }
 
