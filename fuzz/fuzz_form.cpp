@@ -1,8 +1,9 @@
 // The main window built from an arbitrary layout resource, the way start-up
 // builds it (read the stream, create every component, decode every picture,
-// scale, run the creation handler), once without and once with layout
-// scaling; then it draws a little and is destroyed. A damaged layout must end
-// in the error box, never in a crash, a leak or an image left behind.
+// scale, check, run the creation handler), once without and once with layout
+// scaling; then its handlers run as the user would run them, and it is
+// destroyed. A damaged layout must end in the error box, never in a crash, a
+// leak, an image larger than a picture may be or an image left behind.
 #include <cstddef>
 #include <cstdint>
 
@@ -26,6 +27,22 @@ TNullWidgetSet& Ws() {
   return *ws;
 }
 
+// Every handler a user reaches, through the events that reach it, so that a
+// failure in one ends in the error box as it does in the program: keys (the
+// arrows, F1 for Help), then the menu's Clear, both tutorials with a line on
+// each, and Copy. The clock runs fast, so each shake is 51 readings.
+void WorkTheWindow(TApplication& app, TZorvantaWindow& window) {
+  TWindowSink& sink = TNullWidgetSet::SinkOf(window.Handle());
+  for (TVirtualKey key : {TVirtualKey::Right, TVirtualKey::Down, TVirtualKey::Left, TVirtualKey::Up})
+    sink.KeyDown(key, 0);
+  sink.KeyDown(TVirtualKey::F1, 0);
+  for (TMenuItem* item : {window.Clear1, window.Demo11, window.Demo21}) {
+    app.MenuCommand(item->Command());
+    sink.KeyDown(TVirtualKey::Right, 0);
+  }
+  app.MenuCommand(window.Copy1->Command());
+}
+
 void BuildOnce(int measuredTextHeight) {
   TNullWidgetSet& ws = Ws();
   ws.MeasuredTextHeight = measuredTextHeight;
@@ -36,17 +53,13 @@ void BuildOnce(int measuredTextHeight) {
     TApplication app;
     TZorvantaWindow* window = nullptr;
     app.CreateForm(window);
-    if (ws.ErrorBoxes == errorsBefore) {
-      FuzzCheck(window != nullptr && app.MainForm() == window, "a window built without error is the main form");
-      // Built: the creation handler has run; draw a few segments, show a
-      // tutorial picture and copy the window.
-      std::uint16_t keys[] = {KeyCode(TVirtualKey::Right), KeyCode(TVirtualKey::Down), KeyCode(TVirtualKey::Left),
-                              KeyCode(TVirtualKey::Up)};
-      for (std::uint16_t& key : keys) window->FormKeyDown(window, key, 0);
-      window->Demo11Click(window);
-      window->FormKeyDown(window, keys[0], 0);
-      window->Copy1Click(window);
+    // Built, whatever the creation handler showed: start-up shows an error
+    // in FormCreate and goes on.
+    if (app.MainForm() != nullptr) {
+      FuzzCheck(app.MainForm() == window && !app.Terminated(), "a built window is the main form");
+      WorkTheWindow(app, *window);
     } else {
+      FuzzCheck(ws.ErrorBoxes > errorsBefore, "a failed start-up shows why");
       FuzzCheck(app.Terminated() && app.ExitCode() == 1, "a failed start-up ends with exit code 1");
     }
   }

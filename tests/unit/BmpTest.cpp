@@ -81,6 +81,16 @@ TEST(BmpTest, ReadsEightBitAndTwentyFourBitTopDownFiles) {
   EXPECT_EQ(rgb.Pixels, (std::vector<std::uint32_t>{0x123456, 0xC0C0C0}));
 }
 
+TEST(BmpTest, ReadsPixelsRightAfterThePaletteOrPastAGap) {
+  const TBytes tight = MakeBmp(2, 1, 8, {0x111111, 0x222222}, {{1, 0}});
+  EXPECT_EQ(ReadBmp(tight).Pixels, (std::vector<std::uint32_t>{1, 0}));
+  TBytes gap = tight;
+  const std::size_t pixels = 14 + 40 + 2 * 4;
+  gap.insert(gap.begin() + pixels, {0xEE, 0xEE, 0xEE, 0xEE});
+  Put32(gap, 10, static_cast<std::uint32_t>(pixels + 4));
+  EXPECT_EQ(ReadBmp(gap).Pixels, (std::vector<std::uint32_t>{1, 0}));
+}
+
 TEST(BmpTest, ReadsTheCommittedPictures) {
   for (const char* name : {"ImgTop.bmp", "ImgMenu.bmp", "ImgDemo1.bmp"}) {
     std::ifstream in(std::string(ZORVANTA_RESOURCES_DIR) + "/" + name, std::ios::binary);
@@ -106,6 +116,10 @@ TEST(BmpTest, RejectsDamagedFiles) {
       {"palette larger than the depth allows", [](TBytes& b) { Put32(b, 46, 300); }},
       {"pixel offset past the end", [](TBytes& b) { Put32(b, 10, 0x7FFFFFFF); }},
       {"header size past the end", [](TBytes& b) { Put32(b, 14, 0xFFFFFFF0u); }},
+      // Pixels may not begin in the headers or the palette: they would show those bytes.
+      {"pixel offset 0", [](TBytes& b) { Put32(b, 10, 0); }},
+      {"pixel offset inside the information header", [](TBytes& b) { Put32(b, 10, 14 + 20); }},
+      {"pixel offset inside the palette", [](TBytes& b) { Put32(b, 10, 14 + 40 + 2); }},
   };
   for (const auto& c : cases) {
     TBytes file = good;
