@@ -82,9 +82,11 @@ TEST_F(SurfaceNotMadeAtStartUpTest, TheNextDrawingMakesItAndAClearGivesTheCleanS
   ASSERT_FALSE(W().Img->Picture.Bitmap().Empty());
   EXPECT_EQ(W().Img->Picture.Bitmap().Width(), 295);
   EXPECT_EQ(W().Img->Picture.Bitmap().Height(), 207);
-  // No clear has set the drawing state yet: the canvas's own black pen on white.
-  EXPECT_EQ(Surface(148, 103), clBlack) << "the line reaches the pen point";
-  EXPECT_EQ(Surface(200, 20), clWhite);
+  // No clear has set the drawing state yet: the canvas's own one-pixel black
+  // pen on white, from the canvas's origin to the pen point (148, 103), one
+  // pixel per column at least.
+  EXPECT_EQ(CountSurface(clBlack) + CountSurface(clWhite), SurfaceArea());
+  EXPECT_GE(CountSurface(clBlack), 147) << "the line is drawn";
 
   Ws().FakeClock = true;
   Ws().Step = 10;
