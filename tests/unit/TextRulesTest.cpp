@@ -69,6 +69,29 @@ TEST(ScaleRoundedTest, RoundsToTheNearestWithHalvesAwayFromZero) {
   EXPECT_EQ(ScaleRounded(401, 13, 13), 401);
 }
 
+// Arithmetic on any int a layout or a caller may give: the results saturate,
+// never overflow (the sanitizer suite would report the undefined behaviour).
+TEST(ScaleRoundedTest, SaturatesAtTheEndsOfTheIntRange) {
+  EXPECT_EQ(ScaleRounded(1610612736, 96, 72), 2147483647);
+  EXPECT_EQ(ScaleRounded(-2147483647 - 1, 96, 72), -2147483647 - 1);
+  EXPECT_EQ(ScaleRounded(-2147483647 - 1, -1, 1), 2147483647);
+  EXPECT_EQ(ScaleRounded(5, 1, 0), 2147483647);
+}
+
+TEST(OverflowFreeArithmeticTest, BoundsAndFontSizesStayInRange) {
+  EXPECT_EQ(Bounds(2147483647, 0, 2147483647, 10), (TRect{2147483647, 0, 2147483647, 10}));
+  EXPECT_EQ(Bounds(-5, -2147483647 - 1, 10, -1), (TRect{-5, -2147483647 - 1, 5, -2147483647 - 1}));
+  TFont font;
+  font.PixelsPerInch = 96;
+  font.SetSize(1610612736);
+  EXPECT_EQ(font.Height, -2147483647 - 1) << "the height for the size, saturated";
+  font.SetSize(-2147483647 - 1);
+  EXPECT_EQ(font.Height, 2147483647);
+  font.SetSize(12);
+  EXPECT_EQ(font.Height, -16);
+  EXPECT_EQ(font.Size(), 12);
+}
+
 TEST(LayoutResourceNameTest, IsTheClassNameInCapitals) {
   EXPECT_EQ(LayoutResourceName("TZorvantaWindow"), "TZORVANTAWINDOW");
 }
