@@ -40,6 +40,18 @@ check_executable() {
   ! grep -qvxE "KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL" <<<"$dlls"
 }
 
+# What users run: a release build without debug sections or symbol table, small.
+MAX_EXE_BYTES=600000
+check_stripped() {
+  local exe="$BUILD/Zorvanta.exe" sections headers size
+  sections=$(i686-w64-mingw32-objdump -h "$exe") && headers=$(i686-w64-mingw32-objdump -p "$exe") || return 1
+  size=$(stat -c %s "$exe")
+  echo "  $size bytes, $(grep -c '\.debug_' <<<"$sections") debug sections"
+  ! grep -q '\.debug_' <<<"$sections" || return 1
+  grep -q "symbols stripped" <<<"$headers" || return 1
+  [ "$size" -le "$MAX_EXE_BYTES" ]
+}
+
 X11_DRIVER_KEY='HKEY_CURRENT_USER\Software\Wine\X11 Driver'
 
 WINE_FONTS=/usr/share/wine/fonts
@@ -123,6 +135,7 @@ build_step "build-win32 (tests: $testing)" configure_and_build "$BUILD" -DCMAKE_
   -DGTest_DIR="$BUILD/googletest-install/lib/cmake/GTest" || exit 1
 
 test_step "Zorvanta.exe is a PE32 GUI program needing only system DLLs" check_executable || failed=1
+test_step "Zorvanta.exe is stripped and at most $MAX_EXE_BYTES bytes" check_stripped || failed=1
 
 if [ -n "$why_no_wine" ]; then
   part_count
