@@ -21,6 +21,11 @@ namespace {
 
 constexpr char kApplicationClass[] = "ZorvantaApplication";
 constexpr char kMenuOwnerClass[] = "ZorvantaMenuOwner";
+// The application window's icons are set once the first frame has had time to
+// reach the screen: the first paint runs at once after the showing, and the
+// frame is flushed to the display while the thread waits for this timer.
+constexpr UINT_PTR kFinishStartUpTimer = 1;
+constexpr UINT kFinishStartUpDelayMs = 30;
 
 HMENU Menu(TMenuHandle handle) { return reinterpret_cast<HMENU>(handle); }
 
@@ -51,6 +56,7 @@ struct TWin32WidgetSet::TWindowProcs {
       case WM_CLOSE: return OnApplicationClose(*self);
       case WM_SYSCOMMAND: return OnApplicationSysCommand(*self, wparam, lparam);
       case WM_SETFOCUS: return OnApplicationFocus(*self);
+      case WM_TIMER: return OnApplicationTimer(*self, wparam);
       default: return DefWindowProcA(window, message, wparam, lparam);
     }
   }
@@ -74,6 +80,14 @@ struct TWin32WidgetSet::TWindowProcs {
     return 0;
   }
 
+  static LRESULT OnApplicationTimer(TWin32WidgetSet& self, WPARAM timer) {
+    if (timer == kFinishStartUpTimer) {
+      KillTimer(self.appWindow_, timer);
+      self.SetApplicationIcons();
+    }
+    return 0;
+  }
+
   static LRESULT CALLBACK MenuOwner(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     TWin32WidgetSet* self = Owner(window, message, lparam);
     if (message == WM_COMMAND && self) return OnMenuCommand(*self, wparam, lparam);
@@ -88,23 +102,14 @@ struct TWin32WidgetSet::TWindowProcs {
 };
 
 TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {
+  // No class icons: the window gets its icons after the first frame.
   WNDCLASSEXA app{};
   app.cbSize = sizeof app;
   app.lpfnWndProc = TWindowProcs::Application;
   app.hInstance = instance_;
-  app.hIcon = LoadIconA(instance_, "MAINICON");
-  app.hIconSm = static_cast<HICON>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), 0));
   app.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   app.lpszClassName = kApplicationClass;
   RegisterClassExA(&app);
-
-  WNDCLASSEXA menu{};
-  menu.cbSize = sizeof menu;
-  menu.lpfnWndProc = TWindowProcs::MenuOwner;
-  menu.hInstance = instance_;
-  menu.lpszClassName = kMenuOwnerClass;
-  RegisterClassExA(&menu);
 
   TWin32FormWindow::RegisterWindowClass(instance_);
 }
@@ -112,10 +117,12 @@ TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {
 TWin32WidgetSet::TWin32WidgetSet(int&, char**) : TWin32WidgetSet() {}
 
 TWin32WidgetSet::~TWin32WidgetSet() {
-  if (menuWindow_) DestroyWindow(menuWindow_);
+  if (menuWindow_) {
+    DestroyWindow(menuWindow_);
+    UnregisterClassA(kMenuOwnerClass, instance_);
+  }
   if (HWND app = std::exchange(appWindow_, nullptr)) DestroyWindow(app);
   TWin32FormWindow::UnregisterWindowClass(instance_);
-  UnregisterClassA(kMenuOwnerClass, instance_);
   UnregisterClassA(kApplicationClass, instance_);
 }
 
@@ -130,9 +137,33 @@ void TWin32WidgetSet::CreateHiddenWindows() {
   if (HMENU system = GetSystemMenu(appWindow_, FALSE)) {
     for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(system, command, MF_BYCOMMAND);
   }
-  // The owner of every popup menu; never shown.
+}
+
+void TWin32WidgetSet::ScheduleFinishStartUp() {
+  if (!std::exchange(startUpScheduled_, true)) SetTimer(appWindow_, kFinishStartUpTimer, kFinishStartUpDelayMs, nullptr);
+}
+
+void TWin32WidgetSet::SetApplicationIcons() {
+  // Shared icons: the system keeps them for as long as the module is loaded.
+  const auto icon = [this](int width, int height) {
+    return reinterpret_cast<LPARAM>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, width, height, LR_SHARED));
+  };
+  SendMessageA(appWindow_, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
+  SendMessageA(appWindow_, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+}
+
+HWND__* TWin32WidgetSet::MenuWindow() {
+  if (menuWindow_) return menuWindow_;
+  // The owner of every popup menu; never shown, so made when a menu first needs it.
+  WNDCLASSEXA menu{};
+  menu.cbSize = sizeof menu;
+  menu.lpfnWndProc = TWindowProcs::MenuOwner;
+  menu.hInstance = instance_;
+  menu.lpszClassName = kMenuOwnerClass;
+  RegisterClassExA(&menu);
   menuWindow_ = CreateWindowExA(0, kMenuOwnerClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
   if (!menuWindow_) OutOfResources();
+  return menuWindow_;
 }
 
 // ---------------------------------------------------------------- application
@@ -254,12 +285,14 @@ void TWin32WidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
       if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(window); form && !IsWindowVisible(window))
         form->AwaitsFirstShowing = true;
       ShowApplicationWindow(SW_SHOWMINNOACTIVE);
+      ScheduleFinishStartUp();
       break;
     case TShowState::Maximized:
     case TShowState::Normal:
       ShowApplicationWindow(SW_SHOWNOACTIVATE);
       ShowWindow(window, state == TShowState::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
       SetForegroundWindow(window);
+      ScheduleFinishStartUp();
       break;
   }
 }
@@ -399,11 +432,11 @@ void TWin32WidgetSet::DestroyPopup(TMenuHandle menu) { DestroyMenu(Menu(menu)); 
 
 void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) {
   // Modal until the menu closes; the chosen item's WM_COMMAND is posted to the owner.
-  TrackPopupMenu(Menu(menu), flags, screenPoint.X, screenPoint.Y, 0, menuWindow_, nullptr);
+  TrackPopupMenu(Menu(menu), flags, screenPoint.X, screenPoint.Y, 0, MenuWindow(), nullptr);
 }
 
 void TWin32WidgetSet::PostMenuCommand(int command) {
-  PostMessageA(menuWindow_, WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  PostMessageA(MenuWindow(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 // ---------------------------------------------------------------- clipboard

@@ -87,12 +87,16 @@ class TWin32WidgetSet : public TWidgetSet {
   friend struct TWindowProcs;
 
   void CreateHiddenWindows();
+  HWND__* MenuWindow();
+  void ScheduleFinishStartUp();
+  void SetApplicationIcons();
   void ShowApplicationWindow(int showCommand);
   void OnApplicationRestored();
 
   HINSTANCE__* instance_ = nullptr;
   HWND__* appWindow_ = nullptr;   // title, icon, task bar button; owner of the forms
-  HWND__* menuWindow_ = nullptr;  // owner of every popup menu; receives WM_COMMAND
+  HWND__* menuWindow_ = nullptr;  // owner of every popup menu; receives WM_COMMAND; made on first use
   HWND__* mainWindow_ = nullptr;  // the first form window: the application window's close goes to it
   TApplicationSink* sink_ = nullptr;
+  bool startUpScheduled_ = false;  // the work left until after the first frame
 };
