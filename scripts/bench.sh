@@ -2,10 +2,13 @@
 # Every benchmark figure of docs/benchmarks.md, in one run:
 #   - the in-process costs on the real window (Google Benchmark, Qt offscreen);
 #   - the whole-process figures of build/Zorvanta against the minimal Qt window
-#     of bench/baseline on a private Xvfb desktop with openbox.
+#     of bench/baseline on a private Xvfb desktop with openbox;
+#   - under Wine: Zorvanta.exe against the minimal Win32 window of
+#     bench/baseline, both cross-built in build-bench-win32 (see wine_figures).
 # Builds in build-bench. Results also land in build-bench/bench-*.json.
 #   BENCH_PROGRAM   the program measured (default build/Zorvanta, else build-bench/Zorvanta)
 #   BENCH_RUNS      start-ups of each program (default 7)
+#   BENCH_WINE_RUNS start-ups of each program under Wine (default 21)
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
@@ -28,3 +31,18 @@ echo "== in-process costs (the real window on Qt's offscreen platform)"
 echo "== whole process: $PROGRAM against bench/baseline"
 "$PYTHON" "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
   "$BUILD/bench/zorvanta_xprobe" --runs "${BENCH_RUNS:-7}" --json "$BUILD/bench-process.json"
+
+# Both Windows programs cross-built in one configuration (the default, Release),
+# then measured under one Wine prefix with one warm wineserver.
+wine_figures() {
+  local win32=$ROOT/build-bench-win32
+  ensure_i386_architecture && ensure_packages "${WIN32_PACKAGES[@]}" "${WINE_PACKAGES[@]}" || return 1
+  configure_and_build --target Zorvanta --target zorvanta_baseline "$win32" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" -DZORVANTA_HOST_TOOLS="$BUILD/tools/formconv" \
+    -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF || return 1
+  echo "== under Wine: $win32/Zorvanta.exe against bench/baseline/Win32Baseline.cpp"
+  WINEARCH=win32 WINEDEBUG=-all "$PYTHON" "$ROOT/bench/wine_bench.py" "$win32/Zorvanta.exe" \
+    "$win32/bench/zorvanta_baseline.exe" "$BUILD/bench/zorvanta_xprobe" --prefix "$win32/wineprefix" \
+    --runs "${BENCH_WINE_RUNS:-21}" --json "$BUILD/bench-wine.json"
+}
+wine_figures || exit 1
