@@ -122,6 +122,7 @@ TWin32WidgetSet::~TWin32WidgetSet() {
     UnregisterClassA(kMenuOwnerClass, instance_);
   }
   if (HWND app = std::exchange(appWindow_, nullptr)) DestroyWindow(app);
+  if (smallIcon_) DestroyIcon(smallIcon_);
   TWin32FormWindow::UnregisterWindowClass(instance_);
   UnregisterClassA(kApplicationClass, instance_);
 }
@@ -144,12 +145,12 @@ void TWin32WidgetSet::ScheduleFinishStartUp() {
 }
 
 void TWin32WidgetSet::SetApplicationIcons() {
-  // Shared icons: the system keeps them for as long as the module is loaded.
-  const auto icon = [this](int width, int height) {
-    return reinterpret_cast<LPARAM>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, width, height, LR_SHARED));
-  };
-  SendMessageA(appWindow_, WM_SETICON, ICON_BIG, icon(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)));
-  SendMessageA(appWindow_, WM_SETICON, ICON_SMALL, icon(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)));
+  // The large icon at the system's size is shared, kept by the system; a shared
+  // icon is found by name alone, so the small one is the window's own copy.
+  SendMessageA(appWindow_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadIconA(instance_, "MAINICON")));
+  smallIcon_ = static_cast<HICON>(LoadImageA(instance_, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  SendMessageA(appWindow_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 }
 
 HWND__* TWin32WidgetSet::MenuWindow() {

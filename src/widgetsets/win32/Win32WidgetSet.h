@@ -12,6 +12,7 @@
 
 struct HWND__;
 struct HINSTANCE__;
+struct HICON__;
 
 class TWin32WidgetSet : public TWidgetSet {
  public:
@@ -98,5 +99,6 @@ class TWin32WidgetSet : public TWidgetSet {
   HWND__* menuWindow_ = nullptr;  // owner of every popup menu; receives WM_COMMAND; made on first use
   HWND__* mainWindow_ = nullptr;  // the first form window: the application window's close goes to it
   TApplicationSink* sink_ = nullptr;
+  HICON__* smallIcon_ = nullptr;  // the application window's, at the system's small size
   bool startUpScheduled_ = false;  // the work left until after the first frame
 };
