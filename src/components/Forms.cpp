@@ -325,10 +325,16 @@ constexpr char kPathDelimiter = '/';
 #endif
 }  // namespace
 
+// The application's own windows come first; when they cannot be made, start-up
+// has failed like a form that cannot be built: the error box, then exit code 1.
 TApplication::TApplication() : TComponent(nullptr) {
-  WidgetSet().AppInit(*this);
   Title = ApplicationTitleFromPath(WidgetSet().ExecutablePath(), kPathDelimiter);
-  WidgetSet().SetAppTitle(Title);
+  try {
+    WidgetSet().AppInit(*this);
+    WidgetSet().SetAppTitle(Title);
+  } catch (const std::exception& e) {
+    StartupFailed(e);
+  }
 }
 
 // The forms go first, while this is still the application they report to.
@@ -352,6 +358,7 @@ void TApplication::InitializeForm(TForm& form) {
 
 void TApplication::StartupFailed(const std::exception& e) {
   ShowException(e);
+  startupFailed_ = true;
   exitCode_ = 1;
   terminated_ = true;
 }

@@ -136,9 +136,11 @@ class TApplication : public TComponent, public TApplicationSink {
   int ExitCode() const { return exitCode_; }
 
   void Initialize() {}
-  // Creates a form of the given class from its layout resource.
+  // Creates a form of the given class from its layout resource; nothing once
+  // start-up has failed.
   template <class TFormClass>
   void CreateForm(TFormClass*& reference) {
+    if (startupFailed_) return;
     try {
       reference = new TFormClass(this);
       // The application owns the form, built or not: it goes with the application.
@@ -179,6 +181,7 @@ class TApplication : public TComponent, public TApplicationSink {
  private:
 
   TForm* mainForm_ = nullptr;
+  bool startupFailed_ = false;
   bool terminated_ = false;
   int exitCode_ = 0;
 };

@@ -173,8 +173,8 @@ TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
 class StartupFailureTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    WidgetSet().AppInit(*Application);  // the menu commands go to the test's application again
     TTestWidgetSet::Get().Reset();
+    WidgetSet().AppInit(*Application);  // the menu commands go to the test's application again
   }
 
   // Starts a separate application; returns its error boxes.
@@ -204,6 +204,16 @@ TEST_F(StartupFailureTest, AMissingLayoutSaysResourceNotFound) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], Application->Title + ": Resource TZORVANTAWINDOW not found.");
   EXPECT_EQ(exitCode, 1);
+}
+
+TEST_F(StartupFailureTest, ApplicationWindowsThatCannotBeMadeGiveTheErrorBoxAndNoForm) {
+  TTestWidgetSet::Get().FailAppInit = true;
+  int exitCode = 0;
+  const auto boxes = StartUp(exitCode);
+  ASSERT_EQ(boxes.size(), 1u) << "one box: no form is attempted after the failure";
+  EXPECT_EQ(boxes[0], Application->Title + ": Error creating window.");
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_FALSE(TTestWidgetSet::Get().LastFormWindow.has_value()) << "no form window was made";
 }
 
 TEST_F(StartupFailureTest, ADamagedLayoutGivesAClearErrorNotACrash) {

@@ -1,8 +1,14 @@
 #include "TestWidgetSet.h"
 
 #include "components/Messages.h"
+#include "components/SysUtils.h"
 
 TTestWidgetSet& TTestWidgetSet::Get() { return static_cast<TTestWidgetSet&>(WidgetSet()); }
+
+void TTestWidgetSet::AppInit(TApplicationSink& sink) {
+  if (FailAppInit) throw EOutOfResources("Error creating window");
+  TPlatformWidgetSet::AppInit(sink);
+}
 
 std::uint32_t TTestWidgetSet::TickCount() {
   if (!FakeClock) return TPlatformWidgetSet::TickCount();

@@ -25,6 +25,7 @@ struct TTestSwitches {
   std::uint32_t Step = 1;
   std::function<void(std::uint32_t)> OnTick;
 
+  bool FailAppInit = false;  // the application's own windows cannot be made
   std::vector<std::string> ErrorBoxes;  // caption + ": " + text
   int QuitRequests = 0;
   bool PassQuitRequests = false;
@@ -72,6 +73,7 @@ class TTestWidgetSet : public TPlatformWidgetSet, public TTestSwitches {
   // Images alive now: a count of the widget set's, not a switch.
   int LiveImages = 0;
 
+  void AppInit(TApplicationSink& sink) override;
   std::uint32_t TickCount() override;
   void ShowErrorBox(const std::string& caption, const std::string& text) override;
   void PostQuitRequest() override;

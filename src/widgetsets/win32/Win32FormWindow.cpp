@@ -8,6 +8,14 @@ namespace {
 
 constexpr char kFormClass[] = "ZorvantaForm";
 
+bool IsButtonRelease(UINT message) {
+  return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
+}
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -162,4 +170,47 @@ void TWin32FormWindow::SetCursor(HCURSOR cursor) {
   // the next move.
   POINT p;
   if (GetCapture() == window_ || (GetCursorPos(&p) && WindowFromPoint(p) == window_)) ::SetCursor(cursor);
+}
+
+// ---------------------------------------------------------------- move loop
+
+// The window follows the pointer from the press until a button comes up, the
+// capture goes elsewhere, or Escape puts it back; other messages, painting
+// among them, are dispatched meanwhile, and the loop takes the keyboard and
+// the mouse. The loop is the widget set's own rather than the window
+// manager's (which is what DefWindowProc starts under Wine): every position
+// is one the program asked for, so the window's rectangle stays true even
+// when the window manager restarts during the drag, and a release already
+// queued when the loop begins ends it before the window moves.
+void TWin32FormWindow::RunMoveLoop() {
+  RECT start;
+  if (!GetWindowRect(window_, &start)) return;
+  const DWORD pressed = GetMessagePos();  // where the press that began the drag was
+  const POINT anchor{GET_X_LPARAM(pressed), GET_Y_LPARAM(pressed)};
+  SetCapture(window_);
+  MSG msg;
+  while (GetCapture() == window_) {
+    if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the message loop that called
+      break;
+    }
+    if (IsButtonRelease(msg.message)) break;
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      MoveTo({start.left, start.top});
+      break;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      // The pointer's own position: the window may not yet be where it was last put.
+      POINT pointer;
+      if (GetCursorPos(&pointer)) MoveTo({start.left + pointer.x - anchor.x, start.top + pointer.y - anchor.y});
+    }
+    if (IsInput(msg.message)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  if (GetCapture() == window_) ReleaseCapture();
+}
+
+void TWin32FormWindow::MoveTo(POINT topLeft) {
+  SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -22,6 +22,9 @@ class TWin32FormWindow {
   bool AwaitsFirstShowing = false;
   // That showing: placed by the form as at any first showing, then shown.
   void ShowFirstTime();
+  // The modal move loop of a drag begun by a button press on the window:
+  // returns when the button comes up (at once when it already has).
+  void RunMoveLoop();
 
  private:
   TWin32FormWindow(HWND window, TWindowSink& sink) : window_(window), sink_(&sink) {}
@@ -37,6 +40,7 @@ class TWin32FormWindow {
   LRESULT OnCaptureChanged();
   LRESULT OnSetCursor(WPARAM wparam, LPARAM lparam);
   void SendMouse(TMouseAction action, TMouseButton button, TShiftState extra, WPARAM wparam, LPARAM lparam);
+  void MoveTo(POINT topLeft);
 
   HWND window_;
   TWindowSink* sink_;

@@ -1,6 +1,7 @@
 #include "Win32WidgetSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Win32FormWindow.h"
 #include "Win32Graphics.h"
 #include "components/Messages.h"
+#include "components/SysUtils.h"
 
 // The components' messages, system commands and popup flags are the
 // platform's own numbers: they pass straight on.
@@ -133,7 +135,7 @@ void TWin32WidgetSet::CreateHiddenWindows() {
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2, y = GetSystemMetrics(SM_CYSCREEN) / 2;
   appWindow_ = CreateWindowExA(0, kApplicationClass, "", WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU |
                                WS_MINIMIZEBOX, x, y, 0, 0, nullptr, nullptr, instance_, this);
-  if (!appWindow_) OutOfResources();
+  if (!appWindow_) throw EOutOfResources("Error creating window");
   // Its system menu, opened from the task bar button, offers restore, minimise and close.
   if (HMENU system = GetSystemMenu(appWindow_, FALSE)) {
     for (UINT command : {SC_MAXIMIZE, SC_SIZE, SC_MOVE}) DeleteMenu(system, command, MF_BYCOMMAND);
@@ -231,7 +233,10 @@ TShowState TWin32WidgetSet::LaunchShowState() {
 
 void TWin32WidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
   HWND active = GetActiveWindow();
-  MessageBoxA(active ? active : appWindow_, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
+  if (MessageBoxA(active ? active : appWindow_, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK) > 0) return;
+  // No box could be shown (no display at all): the message goes to the error stream.
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
 }
 
 std::span<const std::uint8_t> TWin32WidgetSet::FindResourceData(const std::string& name) {
@@ -329,8 +334,13 @@ void TWin32WidgetSet::ReleaseMouseCapture() { ReleaseCapture(); }
 
 std::intptr_t TWin32WidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint32_t message, std::uintptr_t wparam,
                                                  std::intptr_t lparam) {
-  // The components number their messages and system commands as Windows does
-  // (SystemCommand::DragMove runs the system's own move loop here).
+  // The components number their messages and system commands as Windows does;
+  // a drag of a form runs the form window's own move loop.
+  if (message == WM_SYSCOMMAND && wparam == SystemCommand::DragMove)
+    if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(Hwnd(handle))) {
+      form->RunMoveLoop();
+      return 0;
+    }
   return DefWindowProcA(Hwnd(handle), message, wparam, lparam);
 }
 
