@@ -19,6 +19,7 @@ if TARGET not in ("linux", "wine") or (TARGET == "wine" and not WIN32_EXE):
     raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, or wine with ZORVANTA_WIN32_EXE set")
 
 linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
+wine_only = pytest.mark.skipif(TARGET != "wine", reason="a test of the Windows program under Wine")
 
 
 def executable():
@@ -53,6 +54,24 @@ def desktop(request):
     d.close()
     if bus:
         bus.close()
+
+
+SMALL_SCREEN = (400, 300)  # narrower and lower than the window
+
+
+@pytest.fixture
+def small_desktop():
+    """A screen smaller than the window both ways; under Wine with a prefix of
+    its own, as the prefix of the session's desktop belongs to that display."""
+    if TARGET != "wine":
+        d = Desktop(screen=SMALL_SCREEN)
+        yield d
+        d.close()
+        return
+    with tempfile.TemporaryDirectory(prefix="zorvanta-wine-small-") as prefix:
+        d = WineDesktop(prefix, screen=SMALL_SCREEN)
+        yield d
+        d.close()
 
 
 @pytest.fixture

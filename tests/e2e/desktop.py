@@ -39,9 +39,8 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display, **(extra_env or {}))
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
-        self._spawn(["openbox", "--sm-disable"])
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-                   .stdout.strip().endswith(tuple("0123456789abcdef")), what="openbox")
+        self._window_manager = None
+        self.start_window_manager()
         if xft_dpi:
             # Set while openbox is connected: a server whose last client leaves resets and forgets it.
             self.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {xft_dpi}\n")
@@ -59,6 +58,23 @@ class Desktop:
         if not number:
             raise RuntimeError("Xvfb did not start")
         return f":{number}"
+
+    def window_manager_runs(self):
+        """True while the window that the root names as the window manager's exists."""
+        words = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout.split()
+        return bool(words) and words[-1].startswith("0x") and \
+            self.run(["xprop", "-id", words[-1], "_NET_WM_NAME"], check=False).returncode == 0
+
+    def start_window_manager(self):
+        self._window_manager = self._spawn(["openbox", "--sm-disable"])
+        wait_until(self.window_manager_runs, what="openbox")
+
+    def restart_window_manager(self):
+        """Kills openbox as a crash would and starts it again; returns once the new one runs."""
+        self._window_manager.kill()
+        self._window_manager.wait()
+        wait_until(lambda: not self.window_manager_runs(), what="openbox to be gone")
+        self.start_window_manager()
 
     def _spawn(self, args, env=None):
         proc = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -271,9 +287,9 @@ def prepare_prefix(env):
 
 
 class WineDesktop(Desktop):
-    def __init__(self, prefix):
+    def __init__(self, prefix, screen=SCREEN):
         super().__init__({"WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
-                          "WINEDLLOVERRIDES": "winemenubuilder.exe=d"})
+                          "WINEDLLOVERRIDES": "winemenubuilder.exe=d"}, screen=screen)
         prepare_prefix(self.env)
 
     def close(self):
@@ -291,6 +307,14 @@ class WineProgram(ProgramWindow):
 
     def keys(self, *names, delay=20):
         super().keys(*names, delay=delay)
+
+    def _find_window(self):
+        # Wine asks the window manager to show a window that covers the whole
+        # screen full-screen: then its X window is the screen's size.
+        for window in self.visible_windows():
+            if self.geometry_of(window)[2:] in (self.size, self.desktop.screen):
+                return window
+        return None
 
     def title_window(self):
         """The zero-size application window, which carries the task bar button."""

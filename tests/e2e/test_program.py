@@ -9,10 +9,10 @@ import time
 import pytest
 from PIL import Image
 
-from conftest import BUILD, RESOURCES, executable, linux_only
+from conftest import BUILD, RESOURCES, SMALL_SCREEN, executable, linux_only, start, wine_only
 from desktop import SCREEN, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
-                 WINDOW_SIZE, surface_pixel)
+                 TUTORIAL1, WINDOW_SIZE, surface_pixel)
 
 
 def test_starts_centred_black_edged_with_a_silver_screen(program):
@@ -25,15 +25,21 @@ def test_starts_centred_black_edged_with_a_silver_screen(program):
         assert surface_pixel(image, x, y) == SILVER, (x, y)
 
 
-def test_the_frame_shows_its_pictures_at_their_places(program):
-    image = program.window_pixels()
+def frame_samples():
+    """Corners, middles and inner points of each frame picture: (name, window point, colour)."""
     for name, left, top in FRAME_PICTURES:
         picture = Image.open(RESOURCES / f"{name}.bmp").convert("RGB")
         w, h = picture.size
         for fx, fy in [(0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1), (w // 2, h // 2), (w // 3, h // 4)]:
             if name != "ImgMenu" and 170 <= left + fx <= 230 and 279 <= top + fy <= 301:
                 continue  # the Menu button lies over the bottom strip here
-            assert image.getpixel((left + fx, top + fy)) == picture.getpixel((fx, fy)), (name, fx, fy)
+            yield name, (left + fx, top + fy), picture.getpixel((fx, fy))
+
+
+def test_the_frame_shows_its_pictures_at_their_places(program):
+    image = program.window_pixels()
+    for name, point, colour in frame_samples():
+        assert image.getpixel(point) == colour, (name, point)
 
 
 def test_arrow_keys_draw_a_grey_two_pixel_line_from_the_centre(program):
@@ -205,4 +211,62 @@ def test_without_a_display_the_program_says_so():
     result = subprocess.run([str(BUILD / "Zorvanta")], env=env, capture_output=True, text=True, timeout=20)
     assert result.returncode == 1
     assert "needs a graphical display" in result.stderr
+
+
+@wine_only
+def test_without_a_display_the_windows_program_ends_with_one_and_says_why_on_stderr(desktop):
+    # No window, not even the error box, can be made: the box's text goes to stderr.
+    env = {k: v for k, v in desktop.env.items() if k != "DISPLAY"}
+    result = subprocess.run(["wine", str(executable())], env=env, cwd=executable().parent, capture_output=True,
+                            text=True, timeout=60)
+    assert result.returncode == 1, result.stderr
+    assert "Zorvanta: Error creating window.\n" in result.stderr
+    assert "terminate called" not in result.stderr
+
+
+def test_on_a_screen_smaller_than_the_window_it_keeps_its_size(small_desktop):
+    program = start(small_desktop, executable())
+    try:
+        # Clamped to the corner; the screen shows the window's own top-left part.
+        screen = small_desktop.screenshot()
+        for name, point, colour in frame_samples():
+            if point[0] < SMALL_SCREEN[0] and point[1] < SMALL_SCREEN[1]:
+                assert screen.getpixel(point) == colour, (name, point)
+        program.drag((25, 150), steps=8)
+        wait_until(lambda: program.geometry() == (40, 32, *WINDOW_SIZE), what="the whole window, dragged")
+        assert surface_pixel(program.window_pixels(), 200, 150) == SILVER, "the screen past the old edge"
+    finally:
+        program.stop()
+
+
+@wine_only
+def test_a_window_manager_restart_during_a_drag_leaves_the_menu_working(program):
+    start_position = program.position()
+    program.move_pointer(25, 150)
+    program.desktop.xdotool("mousedown", 1)
+    for _ in range(5):
+        time.sleep(0.03)
+        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    program.desktop.restart_window_manager()
+    program.desktop.xdotool("mouseup", 1)
+    time.sleep(0.5)
+    assert program.position() != start_position, "dragged before the window manager went"
+    # The menu opens where the pointer is, so the program knows where its window is.
+    menu = program.open_menu()
+    assert program.geometry_of(menu)[:2] == program.point(*MENU_BUTTON)
+    program.keys(*(["Down"] * (TUTORIAL1 + 1)), "Return")
+    program.wait_for_picture(lambda image: surface_pixel(image, 144, 41) != SILVER, what="the tutorial")
+
+
+@wine_only
+@pytest.mark.parametrize("button", [1, 2, 3], ids=["left", "middle", "right"])
+def test_a_press_and_release_within_2_ms_on_the_frame_leaves_the_window_still(program, button):
+    start_position = program.position()
+    program.move_pointer(25, 150)
+    program.desktop.xdotool("mousedown", button, "sleep", 0.002, "mouseup", button)
+    time.sleep(0.3)
+    program.desktop.xdotool("mousemove_relative", "--", 40, 30)
+    time.sleep(0.5)
+    assert program.position() == start_position, "the window does not follow the pointer"
+    assert program.menu_window() is None
 

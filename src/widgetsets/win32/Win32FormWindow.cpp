@@ -51,8 +51,9 @@ LRESULT CALLBACK TWin32FormWindow::WindowProc(HWND window, UINT message, WPARAM 
   if (message == WM_NCCREATE) {
     // The form's sink arrives with the creation parameters; the object that
     // reports to it lives as long as the window.
-    auto& sink = *static_cast<TWindowSink*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWin32FormWindow(window, sink)));
+    const auto& creation = *reinterpret_cast<CREATESTRUCTA*>(lparam);
+    auto& sink = *static_cast<TWindowSink*>(creation.lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWin32FormWindow(window, sink, creation)));
   }
   auto* self = reinterpret_cast<TWin32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
@@ -80,10 +81,12 @@ LRESULT TWin32FormWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MBUTTONDBLCLK: return OnMouseButton(TMouseAction::Down, TMouseButton::mbMiddle, true, wparam, lparam);
     case WM_MBUTTONUP: return OnMouseButton(TMouseAction::Up, TMouseButton::mbMiddle, false, wparam, lparam);
     case WM_MOUSEMOVE: return OnMouseMove(wparam, lparam);
+    case WM_WINDOWPOSCHANGING: return OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lparam));
     case WM_WINDOWPOSCHANGED: return OnWindowPosChanged();
     case WM_CLOSE: return OnClose();
     case WM_CAPTURECHANGED: return OnCaptureChanged();
     case WM_SETCURSOR: return OnSetCursor(wparam, lparam);
+    case WM_KILLFOCUS: return OnKillFocus(wparam);
     default: return DefWindowProcA(window_, message, wparam, lparam);
   }
 }
@@ -133,6 +136,14 @@ LRESULT TWin32FormWindow::OnMouseMove(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+LRESULT TWin32FormWindow::OnWindowPosChanging(WINDOWPOS& position) {
+  if (!resizable_ && !(position.flags & SWP_NOSIZE)) {
+    position.cx = requestedSize_.cx;
+    position.cy = requestedSize_.cy;
+  }
+  return DefWindowProcA(window_, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+}
+
 LRESULT TWin32FormWindow::OnWindowPosChanged() {
   // Sent during MoveWindow and SetWindowPos themselves, so the form's bounds
   // are current when those calls return.
@@ -159,6 +170,14 @@ LRESULT TWin32FormWindow::OnSetCursor(WPARAM wparam, LPARAM lparam) {
   return TRUE;
 }
 
+LRESULT TWin32FormWindow::OnKillFocus(WPARAM wparam) {
+  if (moving_) {
+    moving_ = false;
+    PostMessageA(window_, WM_NULL, 0, 0);  // wakes the move loop to end
+  }
+  return DefWindowProcA(window_, WM_KILLFOCUS, wparam, 0);
+}
+
 void TWin32FormWindow::ShowFirstTime() {
   if (sink_) sink_->AboutToShow();
   ShowWindow(window_, SW_SHOWNORMAL);
@@ -175,21 +194,24 @@ void TWin32FormWindow::SetCursor(HCURSOR cursor) {
 // ---------------------------------------------------------------- move loop
 
 // The window follows the pointer from the press until a button comes up, the
-// capture goes elsewhere, or Escape puts it back; other messages, painting
-// among them, are dispatched meanwhile, and the loop takes the keyboard and
-// the mouse. The loop is the widget set's own rather than the window
-// manager's (which is what DefWindowProc starts under Wine): every position
-// is one the program asked for, so the window's rectangle stays true even
-// when the window manager restarts during the drag, and a release already
-// queued when the loop begins ends it before the window moves.
+// capture or the focus goes elsewhere (a window manager that restarts takes
+// the focus, and the release may then never reach the window), or Escape puts
+// it back. Other messages, painting among them, are dispatched meanwhile; the
+// loop takes the keyboard and the mouse. The loop is the widget set's own, not
+// the window manager's (which DefWindowProc starts under Wine): every position
+// is one the program asked for, so the window's rectangle stays true whatever
+// the window manager does, and a release already queued when the loop begins
+// ends it before the window moves.
 void TWin32FormWindow::RunMoveLoop() {
   RECT start;
   if (!GetWindowRect(window_, &start)) return;
   const DWORD pressed = GetMessagePos();  // where the press that began the drag was
   const POINT anchor{GET_X_LPARAM(pressed), GET_Y_LPARAM(pressed)};
+  moving_ = GetFocus() == window_;  // a window without the focus cannot lose it
+  const bool watchFocus = moving_;
   SetCapture(window_);
   MSG msg;
-  while (GetCapture() == window_) {
+  while (GetCapture() == window_ && (moving_ || !watchFocus)) {
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the message loop that called
       break;
@@ -208,7 +230,11 @@ void TWin32FormWindow::RunMoveLoop() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
+  moving_ = false;
   if (GetCapture() == window_) ReleaseCapture();
+  // The final place once more: a window manager that went away during the
+  // drag may have taken a move request with it.
+  SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 void TWin32FormWindow::MoveTo(POINT topLeft) {

@@ -16,6 +16,9 @@ class TWin32FormWindow {
 
   // Stops reporting to the form: it is going away with its window.
   void Detach() { sink_ = nullptr; }
+  // The size the program gives the window. One without a sizing frame keeps
+  // it: a size the window manager chooses by itself is refused.
+  void SizeRequested(int width, int height) { requestedSize_ = {width, height}; }
   // The cursor over the client area; shown at once when the pointer is there.
   void SetCursor(HCURSOR cursor);
   // A window first shown minimised gets its first showing when the application is restored.
@@ -27,7 +30,9 @@ class TWin32FormWindow {
   void RunMoveLoop();
 
  private:
-  TWin32FormWindow(HWND window, TWindowSink& sink) : window_(window), sink_(&sink) {}
+  TWin32FormWindow(HWND window, TWindowSink& sink, const CREATESTRUCTA& creation)
+      : window_(window), sink_(&sink), resizable_(creation.style & WS_THICKFRAME),
+        requestedSize_{creation.cx, creation.cy} {}
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
 
@@ -35,14 +40,19 @@ class TWin32FormWindow {
   LRESULT OnKeyDown(UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMouseButton(TMouseAction action, TMouseButton button, bool doubleClick, WPARAM wparam, LPARAM lparam);
   LRESULT OnMouseMove(WPARAM wparam, LPARAM lparam);
+  LRESULT OnWindowPosChanging(WINDOWPOS& position);
   LRESULT OnWindowPosChanged();
   LRESULT OnClose();
   LRESULT OnCaptureChanged();
   LRESULT OnSetCursor(WPARAM wparam, LPARAM lparam);
+  LRESULT OnKillFocus(WPARAM wparam);
   void SendMouse(TMouseAction action, TMouseButton button, TShiftState extra, WPARAM wparam, LPARAM lparam);
   void MoveTo(POINT topLeft);
 
   HWND window_;
   TWindowSink* sink_;
   HCURSOR cursor_ = nullptr;
+  bool resizable_;
+  bool moving_ = false;  // in the move loop, until a release, Escape or the loss of capture or focus
+  SIZE requestedSize_;
 };

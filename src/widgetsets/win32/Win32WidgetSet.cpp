@@ -310,11 +310,17 @@ void TWin32WidgetSet::OnApplicationRestored() {
 }
 
 void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
+  RequestSize(handle, b);
   MoveWindow(Hwnd(handle), b.Left, b.Top, b.Width(), b.Height(), repaint);
 }
 
 void TWin32WidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& b) {
+  RequestSize(handle, b);
   SetWindowPos(Hwnd(handle), nullptr, b.Left, b.Top, b.Width(), b.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32WidgetSet::RequestSize(TWindowHandle handle, const TRect& bounds) {
+  if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(Hwnd(handle))) form->SizeRequested(bounds.Width(), bounds.Height());
 }
 
 void TWin32WidgetSet::InvalidateArea(TWindowHandle handle, const TRect& a) {

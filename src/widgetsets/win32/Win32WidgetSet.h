@@ -92,6 +92,8 @@ class TWin32WidgetSet : public TWidgetSet {
   void ScheduleFinishStartUp();
   void SetApplicationIcons();
   void ShowApplicationWindow(int showCommand);
+  // Tells a form's window the size the program gives it, before the move.
+  static void RequestSize(TWindowHandle window, const TRect& bounds);
   void OnApplicationRestored();
 
   HINSTANCE__* instance_ = nullptr;
