@@ -171,8 +171,8 @@ LRESULT TWin32FormWindow::OnSetCursor(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT TWin32FormWindow::OnKillFocus(WPARAM wparam) {
-  if (moving_) {
-    moving_ = false;
+  if (moveHasFocus_) {
+    moveHasFocus_ = false;
     PostMessageA(window_, WM_NULL, 0, 0);  // wakes the move loop to end
   }
   return DefWindowProcA(window_, WM_KILLFOCUS, wparam, 0);
@@ -207,11 +207,11 @@ void TWin32FormWindow::RunMoveLoop() {
   if (!GetWindowRect(window_, &start)) return;
   const DWORD pressed = GetMessagePos();  // where the press that began the drag was
   const POINT anchor{GET_X_LPARAM(pressed), GET_Y_LPARAM(pressed)};
-  moving_ = GetFocus() == window_;  // a window without the focus cannot lose it
-  const bool watchFocus = moving_;
+  moveHasFocus_ = GetFocus() == window_;
+  const bool focusMatters = moveHasFocus_;  // a window without the focus cannot lose it
   SetCapture(window_);
   MSG msg;
-  while (GetCapture() == window_ && (moving_ || !watchFocus)) {
+  while (GetCapture() == window_ && (moveHasFocus_ || !focusMatters)) {
     if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the message loop that called
       break;
@@ -230,7 +230,7 @@ void TWin32FormWindow::RunMoveLoop() {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }
-  moving_ = false;
+  moveHasFocus_ = false;
   if (GetCapture() == window_) ReleaseCapture();
   // The final place once more: a window manager that went away during the
   // drag may have taken a move request with it.

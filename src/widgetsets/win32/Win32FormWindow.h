@@ -53,6 +53,6 @@ class TWin32FormWindow {
   TWindowSink* sink_;
   HCURSOR cursor_ = nullptr;
   bool resizable_;
-  bool moving_ = false;  // in the move loop, until a release, Escape or the loss of capture or focus
+  bool moveHasFocus_ = false;  // the move loop began with the focus and has kept it
   SIZE requestedSize_;
 };
