@@ -262,11 +262,12 @@ def test_a_window_manager_restart_during_a_drag_leaves_the_menu_working(program)
 @pytest.mark.parametrize("button", [1, 2, 3], ids=["left", "middle", "right"])
 def test_a_press_and_release_within_2_ms_on_the_frame_leaves_the_window_still(program, button):
     start_position = program.position()
-    program.move_pointer(25, 150)
-    program.desktop.xdotool("mousedown", button, "sleep", 0.002, "mouseup", button)
-    time.sleep(0.3)
-    program.desktop.xdotool("mousemove_relative", "--", 40, 30)
-    time.sleep(0.5)
-    assert program.position() == start_position, "the window does not follow the pointer"
+    for attempt in range(3):  # the release races the start of the drag: several tries
+        program.move_pointer(25, 150)
+        program.desktop.xdotool("mousedown", button, "sleep", 0.002, "mouseup", button)
+        time.sleep(0.3)
+        program.desktop.xdotool("mousemove_relative", "--", 40, 30)
+        time.sleep(0.4)
+        assert program.position() == start_position, f"the window follows the pointer (try {attempt + 1})"
     assert program.menu_window() is None
 
