@@ -20,11 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # in statically, so it needs no DLL beyond the system's own. The shake nests
 # (see MaxShakeDepth in Unit1.h): a 16 MiB stack holds the deepest nesting.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--stack,16777216")
-# -O2 rather than -O3: the same speed for a program that mostly waits, in an
-# image 50 kB smaller (Wine's loader reads all of it). Stripping: see the
-# top-level CMakeLists.txt.
-set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a release build")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a release build")
+# The release build's optimisation and stripping: see the top-level CMakeLists.txt.
 
 # Test programs built here run under Wine where it is installed (ctest, and
 # googletest's test discovery).
