@@ -40,6 +40,10 @@ WIN32_PACKAGES=(g++-mingw-w64-i686 googletest)
 # Wine, 32-bit (an i386 package), with Wine's own fonts: only a Recommends of
 # Wine's libraries, but a new prefix needs them ("MS Sans Serif").
 WINE_PACKAGES=(wine wine32 fonts-wine)
+# The web program: Emscripten (its optimiser runs under Debian's node modules).
+WEB_PACKAGES=(emscripten)
+# Its tests: Chromium on the private X desktop, its driver for reading the page.
+WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
 
 APT_GET=(apt-get -o DPkg::Lock::Timeout=600)
 

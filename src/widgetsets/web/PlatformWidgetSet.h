@@ -1,0 +1,6 @@
+// The widget set this build uses, for code that names it (tests).
+#pragma once
+
+#include "WebWidgetSet.h"
+
+using TPlatformWidgetSet = TWebWidgetSet;
