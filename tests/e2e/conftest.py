@@ -1,7 +1,9 @@
 """Fixtures of the end-to-end tests. They run over one program at a time:
 the Linux program (build/Zorvanta, the default) or, with
 ZORVANTA_E2E_TARGET=wine and ZORVANTA_WIN32_EXE naming it, the Windows
-program under Wine (scripts/test-win32.sh sets both)."""
+program under Wine (scripts/test-win32.sh sets both) or, with
+ZORVANTA_E2E_TARGET=web and ZORVANTA_WEB_SITE naming the built site, the web
+program in Chromium (scripts/test-web.sh sets both)."""
 
 import os
 import pathlib
@@ -15,18 +17,29 @@ BUILD = pathlib.Path(os.environ.get("ZORVANTA_BUILD_DIR", pathlib.Path(__file__)
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 TARGET = os.environ.get("ZORVANTA_E2E_TARGET", "linux")
 WIN32_EXE = os.environ.get("ZORVANTA_WIN32_EXE")
-if TARGET not in ("linux", "wine") or (TARGET == "wine" and not WIN32_EXE):
-    raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, or wine with ZORVANTA_WIN32_EXE set")
+WEB_SITE = os.environ.get("ZORVANTA_WEB_SITE")
+if TARGET not in ("linux", "wine", "web") or (TARGET == "wine" and not WIN32_EXE) or (
+        TARGET == "web" and not WEB_SITE):
+    raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, wine with ZORVANTA_WIN32_EXE set, "
+                            "or web with ZORVANTA_WEB_SITE set")
 
 linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
 wine_only = pytest.mark.skipif(TARGET != "wine", reason="a test of the Windows program under Wine")
+# A page has no executable to rename, no task bar button and no window frame
+# of the window manager's: tests of those are the desktop programs'.
+desktop_only = pytest.mark.skipif(TARGET == "web", reason="a test of the desktop programs")
 
 
 def executable():
+    if TARGET == "web":
+        return pathlib.Path(WEB_SITE)
     return pathlib.Path(WIN32_EXE) if TARGET == "wine" else BUILD / "Zorvanta"
 
 
 def start(desktop, path):
+    if TARGET == "web":
+        from browser import WebProgram  # Selenium is only needed here
+        return WebProgram(desktop, path)
     return WineProgram(desktop, path) if TARGET == "wine" else Program(desktop, str(path))
 
 

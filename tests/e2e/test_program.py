@@ -1,5 +1,6 @@
 """The real program on a real X desktop: what a user sees and does. The same
-tests run over the Linux program and over the Windows program under Wine."""
+tests run over the Linux program, the Windows program under Wine and the web
+program in Chromium."""
 
 import os
 import shutil
@@ -9,7 +10,7 @@ import time
 import pytest
 from PIL import Image
 
-from conftest import BUILD, RESOURCES, SMALL_SCREEN, executable, linux_only, start, wine_only
+from conftest import BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start, wine_only
 from desktop import SCREEN, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, WINDOW_SIZE, surface_pixel)
@@ -173,11 +174,13 @@ def test_f1_writes_the_clues_on_a_wiped_screen(program):
     assert {surface_pixel(image, x, y) for x in range(100, 290) for y in range(60, 200)} == {SILVER}
 
 
+@desktop_only
 def test_alt_f4_ends_the_program_with_zero(program):
     program.keys("alt+F4")
     assert program.wait_exit() == 0
 
 
+@desktop_only
 def test_closing_from_the_task_bar_ends_the_program_with_zero(program):
     # The window manager's close of the window that carries the task bar button.
     assert program.desktop.xdotool("getwindowname", program.title_window()).strip() == "Zorvanta"
@@ -198,6 +201,7 @@ def test_quitting_with_the_accessibility_bus_on_ends_with_zero(program, close):
     assert program.wait_exit() == 0, program.errors()
 
 
+@desktop_only
 def test_the_title_comes_from_the_executables_name(desktop, launch, tmp_path):
     renamed = tmp_path / ("MY.TOY.EXE" if executable().suffix else "MY.TOY")
     shutil.copy(executable(), renamed)

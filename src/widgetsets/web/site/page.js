@@ -15,6 +15,7 @@ const ZorvantaPage = (() => {
   let wake = null;
   let modal = null;  // the open menu or message box, which has the input meanwhile
   let ended = false;
+  let exitStatus = null;  // what the program's main returned, once it has
   const windows = new Map();
   let nextWindowId = 1;
   const pageScript = document.currentScript;  // the program's script follows it
@@ -252,6 +253,13 @@ const ZorvantaPage = (() => {
     document.body.appendChild(notice);
   }
 
+  // The program's main, run so that its real return value arrives when it
+  // returns at last, after all its waits.
+  function runProgram() {
+    Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
+      .then((status) => { exitStatus = status; });
+  }
+
   function takeEvent() { return queue.shift() || null; }
 
   function nextEvent() {
@@ -259,8 +267,11 @@ const ZorvantaPage = (() => {
   }
 
   return { createWindow, destroyWindow, showWindow, placeWindow, paintWindow, setCursor, trackMenu, showMessage,
-           copyPicture, viewportSize, programPath, setTitle, end, takeEvent, nextEvent };
+           copyPicture, viewportSize, programPath, setTitle, end, takeEvent, nextEvent, runProgram,
+           exitStatus: () => exitStatus };
 })();
 
-// Emscripten's module settings: the program's messages go to the console.
-var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text) };
+// Emscripten's module settings: the program's messages go to the console, and
+// the page starts the program once its runtime is ready.
+var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
+               onRuntimeInitialized: () => ZorvantaPage.runProgram() };

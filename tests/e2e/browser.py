@@ -1,0 +1,162 @@
+"""The web program as a user meets it: the site served on 127.0.0.1, opened
+in Chromium on the private X desktop (full screen, so page pixels are screen
+pixels), worked with xdotool and seen in screenshots like the desktop
+programs. Chromium's driver only reads the page: where the canvas and the
+menu are, and whether the program has ended."""
+
+import functools
+import http.server
+import os
+import pathlib
+import shutil
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+from desktop import ProgramWindow, wait_until
+from toy import SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The site's folder served on 127.0.0.1 at a port the system picks."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=str(folder))
+        self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self._server.server_address[1]}/"
+        threading.Thread(target=self._server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+
+class PageProgram:
+    """What the tests ask of a process, answered by the page: it has ended
+    when the page says so, with the status the program's main returned."""
+
+    def __init__(self, page):
+        self._page = page
+
+    def poll(self):
+        return self._page.exit_status()
+
+    def wait(self, timeout):
+        wait_until(lambda: self.poll() is not None, timeout=timeout, what="the program to end")
+        return self.poll()
+
+    def kill(self):
+        pass
+
+
+class WebProgram(ProgramWindow):
+    """The toy in Chromium: `window` is its canvas, the menu its own element."""
+
+    def __init__(self, desktop, site_folder, timeout=30):
+        self.desktop = desktop
+        self.scale = 1
+        self.size = WINDOW_SIZE
+        self.window = "canvas"
+        self._profile = tempfile.mkdtemp(prefix="zorvanta-chromium-")
+        self._site = Site(site_folder)
+        self.driver = None
+        try:
+            self.driver = self._open_browser()
+            self.proc = PageProgram(self)
+            self.driver.get(self._site.url)
+            wait_until(lambda: self._rect("canvas:not([hidden])"), timeout=timeout, what="the canvas")
+            self._activate_browser()
+            middle = (SURFACE[0] + SURFACE_SIZE[0] // 2, SURFACE[1] + SURFACE_SIZE[1] // 2)
+            self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the canvas painted")
+        except BaseException:
+            self.stop()
+            raise
+
+    def _open_browser(self):
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        screen = self.desktop.screen
+        for argument in ("--kiosk", "--no-first-run", "--no-default-browser-check", "--password-store=basic",
+                         "--force-color-profile=srgb", "--disable-features=Translate,MediaRouter",
+                         "--window-position=0,0", f"--window-size={screen[0]},{screen[1]}",
+                         f"--user-data-dir={self._profile}", *(["--no-sandbox"] if os.geteuid() == 0 else [])):
+            options.add_argument(argument)
+        # No bars over the page: neither "controlled by automated software" nor the sandbox warning.
+        options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        options.add_argument("--test-type")
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        service = Service(CHROMEDRIVER, env=self.desktop.env)
+        return webdriver.Chrome(service=service, options=options)
+
+    def _activate_browser(self):
+        windows = wait_until(lambda: self.desktop.run(["xdotool", "search", "--onlyvisible", "--class", "chromium"],
+                                                      check=False).stdout.split(), what="Chromium's window")
+        self.desktop.xdotool("windowactivate", "--sync", windows[-1])
+
+    def _rect(self, selector):
+        return self.driver.execute_script(
+            "const e = document.querySelector(arguments[0]);"
+            "if (!e) return null;"
+            "const r = e.getBoundingClientRect();"
+            "return [Math.round(r.left + scrollX), Math.round(r.top + scrollY), Math.round(r.width),"
+            "        Math.round(r.height)];", selector)
+
+    def geometry_of(self, window):
+        rect = self._rect({"canvas": "canvas", "menu": ".menu"}[window])
+        return tuple(rect) if rect else (-1, -1, -1, -1)
+
+    def visible_windows(self):
+        return [w for w in ("canvas", "menu") if self._rect({"canvas": "canvas:not([hidden])", "menu": ".menu"}[w])]
+
+    def window_pixels(self):
+        """The canvas as the screen shows it. The page moves the canvas at once
+        but the screen shows it a frame or two later: the picture is taken
+        after two frames and only while the canvas stays where it is."""
+        def settled():
+            before = self.geometry()
+            self.driver.execute_async_script(
+                "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
+            image = self.desktop.screenshot()
+            if self.geometry() != before:
+                return None
+            left, top, width, height = before
+            return image.crop((left, top, left + width, top + height))
+        return wait_until(settled, what="the canvas to stay in place for a picture")
+
+    def menu_window(self):
+        return "menu" if self._rect(".menu") else None
+
+    def page_text(self):
+        return self.driver.execute_script("return document.body.innerText")
+
+    def exit_status(self):
+        return self.driver.execute_script("return ZorvantaPage.exitStatus()")
+
+    def title(self):
+        return self.driver.title
+
+    def errors(self):
+        return "\n".join(entry["message"] for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE")
+
+    def stop(self):
+        if self.driver:
+            self.driver.quit()
+            self.driver = None
+        self._site.close()
+        shutil.rmtree(self._profile, ignore_errors=True)
+
+
+def site_folder():
+    return pathlib.Path(os.environ["ZORVANTA_WEB_SITE"])
