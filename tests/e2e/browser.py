@@ -12,13 +12,21 @@ import shutil
 import tempfile
 import threading
 
+from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 from desktop import ProgramWindow, wait_until
-from toy import SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
+from toy import FRAME_PICTURES, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
 CHROMIUM = "/usr/bin/chromium"
+RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
+# The frame's top strip, which nothing the user does changes: where it is on
+# the screen says where the canvas is.
+_, *TOP_STRIP_AT = next(p for p in FRAME_PICTURES if p[0] == "ImgTop")
+TOP_STRIP = Image.open(RESOURCES / "ImgTop.bmp").convert("RGB")
+TOP_STRIP_ROWS = (5, TOP_STRIP.height // 2, TOP_STRIP.height - 5)
+SHAKE_REACH = 8  # pixels: a jolt moves the window at most 6
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
@@ -122,18 +130,28 @@ class WebProgram(ProgramWindow):
 
     def window_pixels(self):
         """The canvas as the screen shows it. The page moves the canvas at once
-        but the screen shows it a frame or two later: the picture is taken
-        after two frames and only while the canvas stays where it is."""
-        def settled():
-            before = self.geometry()
-            self.driver.execute_async_script(
-                "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(done));")
-            image = self.desktop.screenshot()
-            if self.geometry() != before:
-                return None
-            left, top, width, height = before
-            return image.crop((left, top, left + width, top + height))
-        return wait_until(settled, what="the canvas to stay in place for a picture")
+        but the screen shows it a frame or two later, so the canvas is found
+        on the screenshot itself: near where the page had it, where the frame's
+        top strip lies."""
+        before = self.geometry()
+        image = self.desktop.screenshot()
+        after = self.geometry()
+        width, height = before[2:]
+        for left in range(min(before[0], after[0]) - SHAKE_REACH, max(before[0], after[0]) + SHAKE_REACH + 1):
+            for top in range(min(before[1], after[1]) - SHAKE_REACH, max(before[1], after[1]) + SHAKE_REACH + 1):
+                if self._shows_top_strip(image, left, top):
+                    return image.crop((left, top, left + width, top + height))
+        raise AssertionError("the canvas is not on the screen where the page has it")
+
+    @staticmethod
+    def _shows_top_strip(image, left, top):
+        strip_left, strip_top = TOP_STRIP_AT
+        for row in TOP_STRIP_ROWS:
+            band = image.crop((left + strip_left, top + strip_top + row,
+                               left + strip_left + TOP_STRIP.width, top + strip_top + row + 1))
+            if band.tobytes() != TOP_STRIP.crop((0, row, TOP_STRIP.width, row + 1)).tobytes():
+                return False
+        return True
 
     def menu_window(self):
         return "menu" if self._rect(".menu") else None

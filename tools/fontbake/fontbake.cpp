@@ -25,15 +25,29 @@ QFont FaceAt(const QString& family, int pixelSize) {
 }
 
 struct TGlyph {
-  int Advance, Left, Width;
+  int Advance, Left, Width;  // the advance in 1/64 pixels: Qt places glyphs at fractional pen positions
   std::size_t Offset;
 };
 
+struct TKerning {
+  int First, Second, Adjust;  // 1/64 pixels
+};
+
+int Sixtyfourths(qreal pixels) { return qRound(pixels * 64); }
+
 // One face: its glyph table and its bits, rows of whole bytes.
-void BakeFace(const QString& family, int size, std::vector<TGlyph>& glyphs,
+void BakeFace(const QString& family, int size, std::vector<TGlyph>& glyphs, std::vector<TKerning>& kerning,
               std::vector<unsigned char>& bits, int& height, int& ascent) {
   const QFont font = FaceAt(family, size);
   const QFontMetrics metrics(font);
+  const QFontMetricsF exact(font);
+  for (int a = kFirst; a <= kLast; ++a)
+    for (int b = kFirst; b <= kLast; ++b) {
+      const QString pair = QString(QChar(a)) + QChar(b);
+      const int adjust = Sixtyfourths(exact.horizontalAdvance(pair) - exact.horizontalAdvance(QChar(a)) -
+                                      exact.horizontalAdvance(QChar(b)));
+      if (adjust) kerning.push_back({a, b, adjust});
+    }
   height = metrics.height();
   ascent = metrics.ascent();
   for (int c = kFirst; c <= kLast; ++c) {
@@ -50,7 +64,7 @@ void BakeFace(const QString& family, int size, std::vector<TGlyph>& glyphs,
       painter.setPen(Qt::black);
       painter.drawText(-left, ascent, QString(ch));
     }
-    glyphs.push_back({advance, left, width, bits.size()});
+    glyphs.push_back({Sixtyfourths(exact.horizontalAdvance(ch)), left, width, bits.size()});
     const int rowBytes = (width + 7) / 8;
     for (int y = 0; y < height; ++y)
       for (int b = 0; b < rowBytes; ++b) {
@@ -86,9 +100,13 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
     std::vector<TGlyph> glyphs;
+    std::vector<TKerning> kerning;
     std::vector<unsigned char> bits;
     int height = 0, ascent = 0;
-    BakeFace(family, size, glyphs, bits, height, ascent);
+    BakeFace(family, size, glyphs, kerning, bits, height, ascent);
+    out << "const TBakedKerning kKerning" << size << "[] = {";
+    for (const TKerning& k : kerning) out << "\n {" << k.First << ", " << k.Second << ", " << k.Adjust << "},";
+    out << "\n {0, 0, 0}};\n";
     out << "const unsigned char kBits" << size << "[] = {";
     for (std::size_t b = 0; b < bits.size(); ++b) out << (b % 24 ? "" : "\n ") << int(bits[b]) << ",";
     out << "};\nconst TBakedGlyph kGlyphs" << size << "[] = {";
@@ -98,7 +116,7 @@ int main(int argc, char** argv) {
   }
   out << "}  // namespace\n\nconst TBakedFace kBakedFaces[] = {";
   for (const auto& f : faces)
-    out << "\n {" << f[0] << ", " << f[1] << ", " << f[2] << ", kGlyphs" << f[0] << ", kBits" << f[0] << "},";
+    out << "\n {" << f[0] << ", " << f[1] << ", " << f[2] << ", kGlyphs" << f[0] << ", kBits" << f[0] << ", kKerning" << f[0] << "},";
   out << "};\nconst int kBakedFaceCount = " << faces.size() << ";\n";
   return 0;
 }

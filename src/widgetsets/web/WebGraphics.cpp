@@ -40,6 +40,27 @@ const TBakedGlyph* GlyphFor(const TBakedFace& face, char c) {
   return &face.Glyphs[code - ' '];
 }
 
+int KerningOf(const TBakedFace& face, char first, char second) {
+  for (const TBakedKerning* k = face.Kerning; k->First; ++k)
+    if (k->First == static_cast<unsigned char>(first) && k->Second == static_cast<unsigned char>(second))
+      return k->Adjust;
+  return 0;
+}
+
+// Each glyph's pen position in 1/64 pixels, as Qt lays a line out; calls
+// place(glyph, x) with x rounded to a pixel, and returns the line's advance.
+template <typename Place>
+int LayOut(const TBakedFace& face, const std::string& text, Place place) {
+  int pen = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0) pen += KerningOf(face, text[i - 1], text[i]);
+    const TBakedGlyph& glyph = *GlyphFor(face, text[i]);
+    place(glyph, (pen + 32) >> 6);
+    pen += glyph.Advance;
+  }
+  return (pen + 32) >> 6;
+}
+
 void DrawGlyph(TWebImage& image, int penX, int top, const TBakedFace& face, const TBakedGlyph& glyph,
                std::uint32_t pixel) {
   const int rowBytes = (glyph.Width + 7) / 8;
@@ -86,9 +107,7 @@ void Blit(TWebImage& target, int x, int y, const TWebImage& source) {
 
 TSize TextExtent(const TFontData& font, const std::string& text) {
   const TBakedFace& face = FaceFor(font);
-  int width = 0;
-  for (char c : text) width += GlyphFor(face, c)->Advance;
-  return {width, face.Height};
+  return {LayOut(face, text, [](const TBakedGlyph&, int) {}), face.Height};
 }
 
 TSize DrawText(TWebImage& image, int x, int y, const std::string& text, const TFontData& font,
@@ -96,12 +115,7 @@ TSize DrawText(TWebImage& image, int x, int y, const std::string& text, const TF
   const TBakedFace& face = FaceFor(font);
   const TSize extent = TextExtent(font, text);
   FillArea(image, Bounds(x, y, extent.Width, extent.Height), backgroundPixel);
-  int penX = x;
-  for (char c : text) {
-    const TBakedGlyph& glyph = *GlyphFor(face, c);
-    DrawGlyph(image, penX, y, face, glyph, textPixel);
-    penX += glyph.Advance;
-  }
+  LayOut(face, text, [&](const TBakedGlyph& glyph, int penX) { DrawGlyph(image, x + penX, y, face, glyph, textPixel); });
   return extent;
 }
 

@@ -42,10 +42,16 @@ void Blit(TWebImage& target, int x, int y, const TWebImage& source);
 
 // A baked bitmap face (tools/fontbake): the printable ASCII glyphs of one pixel size.
 struct TBakedGlyph {
-  int Advance;
+  int Advance;  // 1/64 pixels
   int Left;   // where the bitmap starts, from the pen position
   int Width;  // bitmap columns; rows are the face's height
   std::size_t Offset;  // into the face's bits, rows of whole bytes
+};
+// The pen's adjustment between two glyphs, in 1/64 pixels.
+struct TBakedKerning {
+  int First;
+  int Second;
+  int Adjust;
 };
 struct TBakedFace {
   int PixelSize;
@@ -53,6 +59,7 @@ struct TBakedFace {
   int Ascent;
   const TBakedGlyph* Glyphs;  // ' ' to '~'
   const unsigned char* Bits;
+  const TBakedKerning* Kerning;  // ends with a zero entry
 };
 extern const TBakedFace kBakedFaces[];
 extern const int kBakedFaceCount;

@@ -1,0 +1,141 @@
+"""The web program's figures for docs/benchmarks.md, in headless Chromium:
+  - time to the first painted frame (from navigation to the first frame
+    whose canvas shows the silver screen) of the site against a bare page that paints one 401 x 328 canvas, interleaved runs,
+    medians;
+  - the transferred size of the site (.wasm + .js + page, each gzipped);
+  - key-to-pixel: from a key's event in the page to the frame whose canvas
+    shows its segment, over many keys, median.
+usage: web_bench.py SITE_FOLDER [--runs N] [--json FILE]"""
+
+import argparse
+import functools
+import gzip
+import http.server
+import json
+import pathlib
+import shutil
+import statistics
+import tempfile
+import threading
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+BARE = pathlib.Path(__file__).resolve().parent / "web" / "bare.html"
+SITE_FILES = ("index.html", "page.js", "page.css", "Zorvanta.js", "Zorvanta.wasm")
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+def serve(folder):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=str(folder)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server, f"http://127.0.0.1:{server.server_address[1]}/"
+
+
+def browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for argument in ("--headless=new", "--no-sandbox", "--window-size=1024,768", f"--user-data-dir={profile}",
+                     "--disable-http-cache"):
+        options.add_argument(argument)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+# Installed in every new document: the time of the first animation frame at
+# which a shown canvas has the silver screen painted at its centre.
+FRAME_WATCH = """
+requestAnimationFrame(function watch(now) {
+  const canvas = document.querySelector("canvas:not([hidden])");
+  const middle = canvas && canvas.width && canvas.getContext("2d").getImageData(200, 156, 1, 1).data;
+  if (middle && middle[0] === 192) window.firstPaintedFrame = now;
+  else requestAnimationFrame(watch);
+});"""
+
+FIRST_PAINT = """
+const done = arguments[0];
+const look = () => (window.firstPaintedFrame !== undefined ? done(window.firstPaintedFrame) : setTimeout(look, 5));
+look();"""
+
+
+# Sends Right as a keydown event to the page (the path a real key takes from
+# the browser's handler on) and waits for the frame whose canvas shows the
+# new pixel; returns the milliseconds between.
+KEY_TO_PIXEL = """
+const [x, y, done] = arguments;
+const context = document.querySelector("canvas").getContext("2d", { willReadFrequently: true });
+const pressed = performance.now();
+dispatchEvent(new KeyboardEvent("keydown", { key: "ArrowRight", code: "ArrowRight" }));
+const frame = (now) => {
+  if (context.getImageData(x, y, 1, 1).data[0] === 128) done(now - pressed);
+  else requestAnimationFrame(frame);
+};
+requestAnimationFrame(frame);"""
+
+
+def first_paint(driver, url):
+    driver.get(url)
+    return driver.execute_async_script(FIRST_PAINT)
+
+
+def key_to_pixel(driver, url, keys):
+    driver.get(url)
+    driver.execute_async_script("const done = arguments[0]; const look = () => "
+                                "document.querySelector('canvas:not([hidden])') ? done() : setTimeout(look, 10); look();")
+    times = []
+    for n in range(1, keys + 1):
+        # The pen starts at the surface's centre (53 + 147, 53 + 103); the n-th Right draws to x + n.
+        times.append(driver.execute_async_script(KEY_TO_PIXEL, 53 + 147 + n, 53 + 103))
+    return times
+
+
+def transferred_size(site):
+    sizes = {name: len(gzip.compress((site / name).read_bytes(), 9)) for name in SITE_FILES}
+    return sizes, sum(sizes.values())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("site", type=pathlib.Path)
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--keys", type=int, default=40)
+    parser.add_argument("--json")
+    args = parser.parse_args()
+    bare_folder = tempfile.mkdtemp()
+    shutil.copy(BARE, bare_folder)
+    site_server, site_url = serve(args.site)
+    bare_server, bare_url = serve(bare_folder)
+    profile = tempfile.mkdtemp()
+    driver = browser(profile)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_WATCH})
+    try:
+        site_times, bare_times = [], []
+        for _ in range(args.runs):  # interleaved, so both see the same machine
+            site_times.append(first_paint(driver, site_url))
+            bare_times.append(first_paint(driver, bare_url + "bare.html"))
+        keys = key_to_pixel(driver, site_url, args.keys)
+    finally:
+        driver.quit()
+        site_server.shutdown()
+        bare_server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+    sizes, total = transferred_size(args.site)
+    result = {
+        "first_paint_ms": {"site_median": statistics.median(site_times), "bare_median": statistics.median(bare_times),
+                           "site": site_times, "bare": bare_times},
+        "gzip_bytes": {"files": sizes, "total": total},
+        "key_to_pixel_ms": {"median": statistics.median(keys), "max": max(keys), "keys": len(keys)},
+    }
+    print(json.dumps({k: {kk: vv for kk, vv in v.items() if not isinstance(vv, list)} for k, v in result.items()},
+                     indent=2))
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(result, indent=2))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,195 @@
+"""The web program's own behaviours, beside the shared suite (test_program.py):
+its pixels against the Linux program's for the same keys, nesting in the
+browser's event loop, the page's menu, error box and end. Runs only with
+ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
+
+import time
+import urllib.request
+
+import pytest
+
+from conftest import BUILD, RESOURCES, TARGET
+from desktop import Desktop, Program, wait_until
+from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, SILVER, SURFACE, SURFACE_SIZE,
+                 TUTORIAL1, TUTORIAL2, surface_pixel)
+
+pytestmark = pytest.mark.skipif(TARGET != "web", reason="tests of the web program")
+
+
+def surface(image):
+    return image.crop((*SURFACE, SURFACE[0] + SURFACE_SIZE[0], SURFACE[1] + SURFACE_SIZE[1]))
+
+
+def settled_surface(program, last_pen):
+    """The sketch surface once the pen's last position is drawn and nothing changes any more."""
+    def drawn_and_still():
+        first = program.wait_for_picture(lambda image: surface_pixel(image, *last_pen) == GREY, what="the trace")
+        time.sleep(0.3)
+        second = program.window_pixels()
+        return surface(second) if list(surface(first).getdata()) == list(surface(second).getdata()) else None
+    return wait_until(drawn_and_still, timeout=30, what="the surface to settle")
+
+
+@pytest.fixture
+def linux_program():
+    """The Linux program on a desktop of its own: what the web program's pixels are compared with."""
+    desktop = Desktop()
+    program = Program(desktop, str(BUILD / "Zorvanta"))
+    yield program
+    program.stop()
+    desktop.close()
+
+
+def pen_after(keys):
+    x, y = CENTRE
+    for key in keys:
+        x += {"Left": -1, "Right": 1}.get(key, 0)
+        y += {"Up": -1, "Down": 1}.get(key, 0)
+    return x, y
+
+
+TRACES = {
+    "a square": ["Right"] * 20 + ["Down"] * 20 + ["Left"] * 20 + ["Up"] * 20,
+    "a staircase": ["Right", "Down"] * 15,
+    "reversals": ["Right"] * 5 + ["Left"] * 10 + ["Up"] * 3 + ["Down"] * 6 + ["Right"] * 2,
+}
+BEFORE = {"a clean screen": None, "Tutorial #1": TUTORIAL1, "Tutorial #2": TUTORIAL2}
+
+
+@pytest.mark.parametrize("before", BEFORE.values(), ids=BEFORE.keys())
+@pytest.mark.parametrize("keys", TRACES.values(), ids=TRACES.keys())
+def test_the_trace_has_the_linux_programs_pixels(program, linux_program, before, keys):
+    shown = {}
+    for toy in (program, linux_program):
+        if before is not None:
+            toy.choose(before)
+        toy.keys(*keys)
+        shown[toy] = settled_surface(toy, pen_after(keys))
+    web, linux = list(shown[program].getdata()), list(shown[linux_program].getdata())
+    differing = [(i % SURFACE_SIZE[0], i // SURFACE_SIZE[0]) for i, (a, b) in enumerate(zip(web, linux)) if a != b]
+    assert not differing, f"{len(differing)} pixels differ, the first at {differing[:5]}"
+    assert GREY in web
+
+
+def ink_box(image, rows):
+    """The bounding box of the black pixels among those rows of a picture of the surface."""
+    ink = [(x, y) for y in rows for x in range(image.width) if image.getpixel((x, y)) == BLACK]
+    xs, ys = [x for x, _ in ink], [y for _, y in ink]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def test_the_clues_stand_where_the_linux_programs_do(program, linux_program):
+    shown = {}
+    for toy in (program, linux_program):
+        toy.keys("F1")
+        toy.wait_for_picture(lambda image: BLACK in {
+            surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the clues")
+        time.sleep(0.3)
+        shown[toy] = surface(toy.window_pixels()).crop((0, 0, 120, 60))
+    assert set(shown[program].getdata()) == {SILVER, BLACK}
+    # The same glyphs, laid out at Qt's fractional pen positions: each line
+    # starts, rises and ends as the Linux program's does, to within a pixel.
+    for rows in (range(0, 30), range(30, 60)):
+        web, linux = ink_box(shown[program], rows), ink_box(shown[linux_program], rows)
+        assert web[:2] == linux[:2] and web[3] == linux[3], (web, linux)
+        assert abs(web[2] - linux[2]) <= 1, (web, linux)
+
+
+def test_a_flood_of_200_keys_loses_none(program):
+    keys = ["Right"] * 100 + ["Down"] * 100
+    program.keys(*keys, delay=1)
+    end = pen_after(keys)
+    image = program.wait_for_picture(lambda image: surface_pixel(image, *end) == GREY, what="the last key's segment")
+    # A 2-pixel pen: the run along y 102-103 from x 146, then down x 246-247 to y 203.
+    assert list(surface(image).getdata()).count(GREY) == 102 * 2 + 102 * 2 - 4
+    assert surface_pixel(image, end[0] + 1, end[1]) == SILVER and surface_pixel(image, end[0], end[1] + 1) == SILVER
+
+
+def test_f1_during_clear_shakes_inside_the_shake_and_the_outer_clear_wipes_its_clues(program):
+    start_position = program.position()
+    program.choose(CLEAR)
+    wait_until(lambda: program.position() != start_position, what="the shake")
+    program.keys("F1")
+    # The inner shake ends with the clues, while the outer one still shakes.
+    clues_during_shake = program.wait_for_picture(
+        lambda image: BLACK in {surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)},
+        what="the clues of the inner Help")
+    assert clues_during_shake is not None
+    # Then the outer shake ends where it began, and its own clear wipes the clues.
+    program.wait_for_picture(lambda image: {surface_pixel(image, x, y) for x in range(5, 90) for y in range(5, 51)}
+                             == {SILVER}, what="the outer clear")
+    assert program.position() == start_position
+
+
+def test_exit_during_a_shake_ends_the_program_only_after_the_shake(program):
+    start_position = program.position()
+    program.choose(CLEAR)
+    wait_until(lambda: program.position() != start_position, what="the shake")
+    program.choose(EXIT)
+    positions = []
+    while program.proc.poll() is None:
+        positions.append(program.position())
+    assert program.proc.poll() == 0
+    shown = [p for p in positions if p != (-1, -1)]
+    assert any(p != start_position for p in shown), "the shake went on after Exit was chosen"
+    assert shown[-1] == start_position, "the window was back home before the program ended"
+
+
+def test_the_end_leaves_a_page_that_says_so(program):
+    program.choose(EXIT)
+    assert program.wait_exit() == 0
+    assert program.geometry() == (-1, -1, -1, -1), "the canvas is gone"
+    text = program.page_text()
+    assert "Zorvanta has ended" in text and "reload this page" in text
+
+
+def test_the_menu_is_a_desktop_menu_of_page_elements(program):
+    program.open_menu()
+    items = program.driver.execute_script(
+        "return [...document.querySelectorAll('.menu [role=menuitem]')]"
+        ".map(item => [...item.children].map(part => part.textContent))")
+    assert [label for label, _ in items] == list(MENU)
+    assert items[HELP][1] == "F1" and all(not shortcut for _, shortcut in items[1:])
+
+
+def test_esc_during_a_drag_puts_the_window_back(program):
+    start_position = program.position()
+    program.move_pointer(25, 150)
+    program.desktop.xdotool("mousedown", 1)
+    for _ in range(6):
+        time.sleep(0.03)
+        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    wait_until(lambda: program.position() == (start_position[0] + 30, start_position[1] + 24), what="the drag")
+    program.keys("Escape")
+    wait_until(lambda: program.position() == start_position, what="the window back")
+    program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    program.desktop.xdotool("mouseup", 1)
+    time.sleep(0.3)
+    assert program.position() == start_position, "the drag ended with Esc"
+
+
+def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
+    program.desktop.run(["xclip", "-selection", "clipboard"], input="before")
+    program.driver.execute_cdp_cmd("Browser.setPermission", {
+        "permission": {"name": "clipboard-write"}, "setting": "denied", "origin": program.driver.current_url})
+    program.choose(COPY)
+    box = wait_until(lambda: program.driver.execute_script(
+        "const box = document.querySelector('dialog.message-box[open]');"
+        "return box && [box.querySelector('.caption').textContent, box.querySelector('#message-text').textContent,"
+        "               box.querySelector('button').textContent]"), what="the error box")
+    caption, message, button = box
+    assert caption == "Zorvanta" and button == "OK"
+    assert message and message.endswith(".")
+    assert program.desktop.run(["xclip", "-selection", "clipboard", "-o"]).stdout == "before"
+    program.keys("Return")
+    wait_until(lambda: not program.driver.execute_script("return document.querySelector('dialog')"),
+               what="the box to close")
+    assert program.proc.poll() is None
+
+
+def test_the_page_bears_the_title_and_the_icon(program):
+    assert program.title() == "Zorvanta"
+    href = program.driver.execute_script("return document.querySelector('link[rel=icon]').href")
+    with urllib.request.urlopen(href) as response:
+        served = response.read()
+    assert served == (RESOURCES / "MAINICON.ico").read_bytes()
