@@ -4,11 +4,14 @@
 #   - the whole-process figures of build/Zorvanta against the minimal Qt window
 #     of bench/baseline on a private Xvfb desktop with openbox;
 #   - under Wine: Zorvanta.exe against the minimal Win32 window of
-#     bench/baseline, both cross-built in build-bench-win32 (see wine_figures).
+#     bench/baseline, both cross-built in build-bench-win32 (see wine_figures);
+#   - the web program (build-web/site) in headless Chromium against a bare page
+#     that paints one canvas of the window's size (bench/web_bench.py).
 # Builds in build-bench. Results also land in build-bench/bench-*.json.
 #   BENCH_PROGRAM   the program measured (default build/Zorvanta, else build-bench/Zorvanta)
 #   BENCH_RUNS      start-ups of each program (default 7)
 #   BENCH_WINE_RUNS start-ups of each program under Wine (default 21)
+#   BENCH_WEB_RUNS  page loads of each page (default 21)
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
@@ -46,3 +49,9 @@ wine_figures() {
     --runs "${BENCH_WINE_RUNS:-21}" --json "$BUILD/bench-wine.json"
 }
 wine_figures || exit 1
+
+echo "== the web program: build-web/site in headless Chromium against a bare canvas page"
+ensure_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" || exit 1
+"$ROOT/scripts/build-web.sh" >/dev/null || exit 1
+"$PYTHON" "$ROOT/bench/web_bench.py" "$ROOT/build-web/site" --runs "${BENCH_WEB_RUNS:-21}" \
+  --json "$BUILD/bench-web.json"

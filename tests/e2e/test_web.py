@@ -3,6 +3,7 @@ its pixels against the Linux program's for the same keys, nesting in the
 browser's event loop, the page's menu, error box and end. Runs only with
 ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
 
+import subprocess
 import time
 import urllib.request
 
@@ -121,18 +122,27 @@ def test_f1_during_clear_shakes_inside_the_shake_and_the_outer_clear_wipes_its_c
     assert program.position() == start_position
 
 
+# Every place the program gives the canvas, in order, even in the task that removes it.
+RECORD_MOVES = """
+window.canvasPlaces = [];
+const place = ZorvantaPage.placeWindow;
+ZorvantaPage.placeWindow = (id, left, top, width, height) => {
+  canvasPlaces.push([left, top]);
+  place(id, left, top, width, height);
+};"""
+
+
 def test_exit_during_a_shake_ends_the_program_only_after_the_shake(program):
-    start_position = program.position()
+    left, top = program.position()
+    program.driver.execute_script(RECORD_MOVES)
     program.choose(CLEAR)
-    wait_until(lambda: program.position() != start_position, what="the shake")
+    wait_until(lambda: program.position() != (left, top), what="the shake")
     program.choose(EXIT)
-    positions = []
-    while program.proc.poll() is None:
-        positions.append(program.position())
-    assert program.proc.poll() == 0
-    shown = [p for p in positions if p != (-1, -1)]
-    assert any(p != start_position for p in shown), "the shake went on after Exit was chosen"
-    assert shown[-1] == start_position, "the window was back home before the program ended"
+    assert program.wait_exit() == 0
+    places = [tuple(p) for p in program.driver.execute_script("return canvasPlaces")]
+    # The last of the 51 jolts lies 5 up and left; the restore follows it (top, then left); then the end.
+    assert places[-3:] == [(left - 5, top - 5), (left - 5, top), (left, top)], places[-6:]
+    assert len(set(places)) > 3, "the shake went on while the menu and Exit were handled"
 
 
 def test_the_end_leaves_a_page_that_says_so(program):
@@ -169,7 +179,9 @@ def test_esc_during_a_drag_puts_the_window_back(program):
 
 
 def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
-    program.desktop.run(["xclip", "-selection", "clipboard"], input="before")
+    # xclip stays behind to serve the text: no pipes of ours for it to hold open.
+    subprocess.run(["xclip", "-selection", "clipboard"], input=b"before", env=program.desktop.env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=10)
     program.driver.execute_cdp_cmd("Browser.setPermission", {
         "permission": {"name": "clipboard-write"}, "setting": "denied", "origin": program.driver.current_url})
     program.choose(COPY)
