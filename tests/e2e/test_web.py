@@ -122,6 +122,29 @@ def test_f1_during_clear_shakes_inside_the_shake_and_the_outer_clear_wipes_its_c
     assert program.position() == start_position
 
 
+def test_a_burst_of_f1_nests_shake_in_shake_and_the_outermost_comes_home(program):
+    # Each F1 lands inside the shakes of those before it: 25 shakes deep, each
+    # suspended in the browser and resumed, on the program's own stack.
+    start_position = program.position()
+    program.driver.execute_script(RECORD_MOVES)
+    program.keys(*(["F1"] * 25), delay=3)
+    wait_until(lambda: program.position() != start_position, what="the shakes")
+    def moves():
+        return len(program.driver.execute_script("return canvasPlaces"))
+
+    def still():  # no move for a second: every shake has ended
+        before = moves()
+        time.sleep(1.0)
+        return moves() == before
+
+    wait_until(still, timeout=120, what="every shake to end")
+    assert moves() > 25 * 40, "every F1 shook the window"
+    image = program.wait_for_picture(lambda image: BLACK in {
+        surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the last clues")
+    assert program.proc.poll() is None and not program.errors()
+    assert program.position() == start_position and surface_pixel(image, 200, 150) == SILVER
+
+
 # Every place the program gives the canvas, in order, even in the task that removes it.
 RECORD_MOVES = """
 window.canvasPlaces = [];
