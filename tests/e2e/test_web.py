@@ -1,6 +1,6 @@
 """The web program's own behaviours, beside the shared suite (test_program.py):
 its pixels against the Linux program's for the same keys, nesting in the
-browser's event loop, the page's menu, error box and end. Runs only with
+browser's event loop, the page's menu, error box and end. Collected only with
 ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
 
 import subprocess
@@ -9,13 +9,10 @@ import urllib.request
 
 import pytest
 
-from conftest import BUILD, RESOURCES, TARGET
+from conftest import BUILD, RESOURCES
 from desktop import Desktop, Program, wait_until
 from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, TUTORIAL2, surface_pixel)
-
-pytestmark = pytest.mark.skipif(TARGET != "web", reason="tests of the web program")
-
 
 def surface(image):
     return image.crop((*SURFACE, SURFACE[0] + SURFACE_SIZE[0], SURFACE[1] + SURFACE_SIZE[1]))

@@ -2,11 +2,28 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 TWebImage::TWebImage(int width, int height, TColor fillRgb)
     : Width(std::max(0, width)),
       Height(std::max(0, height)),
       Pixels(static_cast<std::size_t>(Width) * Height, PixelOf(fillRgb)) {}
+
+TImageHandle NewImage(int width, int height, TColor fillRgb) {
+  try {
+    return ImageHandle(new TWebImage(width, height, fillRgb));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+TImageHandle NewImage(const TWebImage& copy) {
+  try {
+    return ImageHandle(new TWebImage(copy));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 TWebImage& WebImage(TImageHandle handle) { return *reinterpret_cast<TWebImage*>(handle); }
 

@@ -21,6 +21,9 @@ struct TWebImage {
   std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
 };
 
+// A new image, or null when the program's memory cannot hold it.
+TImageHandle NewImage(int width, int height, TColor fillRgb);
+TImageHandle NewImage(const TWebImage& copy);
 TWebImage& WebImage(TImageHandle handle);
 TImageHandle ImageHandle(TWebImage* image);
 

@@ -342,18 +342,20 @@ TPoint TWebWidgetSet::ClientToScreen(TWindowHandle handle, TPoint point) {
 // ---------------------------------------------------------------- images
 
 TImageHandle TWebWidgetSet::CreateImage(int width, int height, TColor fillRgb) {
-  return ImageHandle(new TWebImage(width, height, fillRgb));
+  return NewImage(width, height, fillRgb);
 }
 
 TImageHandle TWebWidgetSet::CreateImageFromDib(const TDib& dib) {
-  auto image = std::make_unique<TWebImage>(dib.Width, dib.Height, clBlack);
+  const TImageHandle handle = NewImage(dib.Width, dib.Height, clBlack);
+  if (!handle) return nullptr;
+  TWebImage& image = WebImage(handle);
   const bool indexed = dib.BitsPerPixel <= 8;
-  for (std::size_t i = 0; i < image->Pixels.size() && i < dib.Pixels.size(); ++i)
-    image->Pixels[i] = (indexed ? dib.Palette.at(dib.Pixels[i]) : dib.Pixels[i]) & 0xFFFFFF;
-  return ImageHandle(image.release());
+  for (std::size_t i = 0; i < image.Pixels.size() && i < dib.Pixels.size(); ++i)
+    image.Pixels[i] = (indexed ? dib.Palette.at(dib.Pixels[i]) : dib.Pixels[i]) & 0xFFFFFF;
+  return handle;
 }
 
-TImageHandle TWebWidgetSet::CopyImage(TImageHandle source) { return ImageHandle(new TWebImage(WebImage(source))); }
+TImageHandle TWebWidgetSet::CopyImage(TImageHandle source) { return NewImage(WebImage(source)); }
 
 void TWebWidgetSet::DestroyImage(TImageHandle image) { delete &WebImage(image); }
 
