@@ -69,28 +69,17 @@ def test_the_trace_has_the_linux_programs_pixels(program, linux_program, before,
     assert GREY in web
 
 
-def ink_box(image, rows):
-    """The bounding box of the black pixels among those rows of a picture of the surface."""
-    ink = [(x, y) for y in rows for x in range(image.width) if image.getpixel((x, y)) == BLACK]
-    xs, ys = [x for x, _ in ink], [y for _, y in ink]
-    return min(xs), min(ys), max(xs), max(ys)
-
-
-def test_the_clues_stand_where_the_linux_programs_do(program, linux_program):
+def test_the_clues_have_the_linux_programs_pixels(program, linux_program):
     shown = {}
     for toy in (program, linux_program):
         toy.keys("F1")
         toy.wait_for_picture(lambda image: BLACK in {
             surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the clues")
         time.sleep(0.3)
-        shown[toy] = surface(toy.window_pixels()).crop((0, 0, 120, 60))
+        shown[toy] = surface(toy.window_pixels())
     assert set(shown[program].getdata()) == {SILVER, BLACK}
-    # The same glyphs, laid out at Qt's fractional pen positions: each line
-    # starts, rises and ends as the Linux program's does, to within a pixel.
-    for rows in (range(0, 30), range(30, 60)):
-        web, linux = ink_box(shown[program], rows), ink_box(shown[linux_program], rows)
-        assert web[:2] == linux[:2] and web[3] == linux[3], (web, linux)
-        assert abs(web[2] - linux[2]) <= 1, (web, linux)
+    # The glyphs Qt draws, at the pen positions Qt gives them (kerning included).
+    assert list(shown[program].getdata()) == list(shown[linux_program].getdata())
 
 
 def test_a_flood_of_200_keys_loses_none(program):

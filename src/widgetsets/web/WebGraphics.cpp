@@ -65,14 +65,15 @@ int KerningOf(const TBakedFace& face, char first, char second) {
 }
 
 // Each glyph's pen position in 1/64 pixels, as Qt lays a line out; calls
-// place(glyph, x) with x rounded to a pixel, and returns the line's advance.
+// place(glyph, x) with x the pixel the position lies in (Qt places unsmoothed
+// glyphs there), and returns the line's advance, rounded.
 template <typename Place>
 int LayOut(const TBakedFace& face, const std::string& text, Place place) {
   int pen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i > 0) pen += KerningOf(face, text[i - 1], text[i]);
     const TBakedGlyph& glyph = *GlyphFor(face, text[i]);
-    place(glyph, (pen + 32) >> 6);
+    place(glyph, pen >> 6);
     pen += glyph.Advance;
   }
   return (pen + 32) >> 6;
