@@ -11,7 +11,7 @@ import pytest
 
 from conftest import BUILD, RESOURCES
 from desktop import Desktop, Program, wait_until
-from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, SILVER, SURFACE, SURFACE_SIZE,
+from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, MENU_BUTTON_RECT, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, TUTORIAL2, surface_pixel)
 
 def surface(image):
@@ -214,3 +214,18 @@ def test_the_page_bears_the_title_and_the_icon(program):
     with urllib.request.urlopen(href) as response:
         served = response.read()
     assert served == (RESOURCES / "MAINICON.ico").read_bytes()
+
+
+def test_assistive_technology_finds_the_controls_and_presses_the_menu_button(program):
+    controls = program.driver.execute_script(
+        "return [...document.querySelectorAll('.window .control')].map(c => {"
+        "  const r = c.getBoundingClientRect(), frame = c.parentElement.getBoundingClientRect();"
+        "  return [c.tagName === 'BUTTON' ? 'button' : c.getAttribute('role'), c.getAttribute('aria-label'),"
+        "          r.left - frame.left, r.top - frame.top, r.width, r.height]; })")
+    assert ["button", "Menu", *MENU_BUTTON_RECT] in controls
+    assert any(role == "img" and name == "Drawing screen" for role, name, *_ in controls)
+    # A screen reader's press is a click on the element, with no pointer near it.
+    program.driver.execute_script("document.querySelector('.window button.control').click()")
+    menu = wait_until(program.menu_window, what="the command menu")
+    left, top, width, height = MENU_BUTTON_RECT
+    assert program.geometry_of(menu)[:2] == program.point(left + width // 2, top + height // 2)

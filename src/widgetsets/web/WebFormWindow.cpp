@@ -1,11 +1,16 @@
 #include "WebFormWindow.h"
 
+#include <string>
+
 #include <emscripten.h>
 
 #include <algorithm>
 
+#include "WebWidgetSet.h"
+
 // The page's side of a window (site/page.js).
-EM_JS(int, page_create_window, (const char* label), { return ZorvantaPage.createWindow(UTF8ToString(label)); });
+EM_JS(int, page_create_window, (const char* label, const char* controls),
+      { return ZorvantaPage.createWindow(UTF8ToString(label), JSON.parse(UTF8ToString(controls))); });
 EM_JS(void, page_destroy_window, (int id), { ZorvantaPage.destroyWindow(id); });
 EM_JS(void, page_show_window, (int id, int visible), { ZorvantaPage.showWindow(id, visible != 0); });
 EM_JS(void, page_place_window, (int id, int left, int top, int width, int height),
@@ -25,6 +30,19 @@ const char* CssCursor(TCursor cursor) {
   }
 }
 
+// [{"role": "button", "name": "Menu", "left": 170, "top": 279, "width": 61, "height": 23}, ...]
+std::string ControlsJson(const std::vector<TAccessibleControl>& controls) {
+  std::string json = "[";
+  for (const TAccessibleControl& c : controls) {
+    if (json.size() > 1) json += ",";
+    json += std::string("{\"role\":\"") + (c.Role == TAccessibleRole::Button ? "button" : "img") +
+            "\",\"name\":" + JsonString(c.Name) + ",\"left\":" + std::to_string(c.Bounds.Left) +
+            ",\"top\":" + std::to_string(c.Bounds.Top) + ",\"width\":" + std::to_string(c.Bounds.Width()) +
+            ",\"height\":" + std::to_string(c.Bounds.Height()) + "}";
+  }
+  return json + "]";
+}
+
 TRect Union(const TRect& a, const TRect& b) {
   return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
@@ -33,7 +51,7 @@ TRect Union(const TRect& a, const TRect& b) {
 
 TWebFormWindow::TWebFormWindow(TWindowSink& sink, const TFormWindowParams& params)
     : sink_(sink),
-      id_(page_create_window(params.Caption.c_str())),
+      id_(page_create_window(params.Caption.c_str(), ControlsJson(params.Controls).c_str())),
       bounds_(params.Bounds),
       screen_(params.Bounds.Width(), params.Bounds.Height(), clBlack) {
   page_place_window(id_, bounds_.Left, bounds_.Top, bounds_.Width(), bounds_.Height());

@@ -63,6 +63,18 @@ struct TWebMenu {
 };
 TWebMenu& Menu(TMenuHandle handle) { return *reinterpret_cast<TWebMenu*>(handle); }
 
+// [{"text": "Help\tF1", "command": 1}, ...]
+std::string MenuJson(const std::vector<TMenuLine>& lines) {
+  std::string json = "[";
+  for (const TMenuLine& line : lines) {
+    if (json.size() > 1) json += ",";
+    json += "{\"text\":" + JsonString(line.Text) + ",\"command\":" + std::to_string(line.Command) + "}";
+  }
+  return json + "]";
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -80,18 +92,6 @@ std::string JsonString(const std::string& text) {
   }
   return out + "\"";
 }
-
-// [{"text": "Help\tF1", "command": 1}, ...]
-std::string MenuJson(const std::vector<TMenuLine>& lines) {
-  std::string json = "[";
-  for (const TMenuLine& line : lines) {
-    if (json.size() > 1) json += ",";
-    json += "{\"text\":" + JsonString(line.Text) + ",\"command\":" + std::to_string(line.Command) + "}";
-  }
-  return json + "]";
-}
-
-}  // namespace
 
 TWebWidgetSet::TWebWidgetSet(int&, char**) {}
 

@@ -15,6 +15,9 @@
 
 class TWebFormWindow;
 
+// Text as a JSON string, for what the program hands the page in one piece.
+std::string JsonString(const std::string& text);
+
 // The data resources embedded at build time (resources/web/Embed.cmake).
 struct TEmbeddedResource {
   const char* Name;

@@ -58,34 +58,61 @@ const ZorvantaPage = (() => {
 
   // ------------------------------------------------------------ windows
 
-  function createWindow(label) {
+  // A window: its canvas, and over it one element for each control a user
+  // works, so that assistive technology finds them; the mouse passes through
+  // them to the canvas, and a button's press works as a click at its centre.
+  function createWindow(label, controls) {
+    const frame = document.createElement("div");
+    frame.className = "window";
+    frame.setAttribute("role", "group");
+    frame.setAttribute("aria-label", label);
+    frame.hidden = true;
     const canvas = document.createElement("canvas");
-    canvas.className = "window";
-    canvas.setAttribute("role", "img");
-    canvas.setAttribute("aria-label", label);
+    canvas.setAttribute("aria-hidden", "true");
     canvas.tabIndex = 0;
     canvas.hidden = true;
-    document.body.appendChild(canvas);
+    frame.appendChild(canvas);
+    for (const control of controls) frame.appendChild(controlElement(frame, control));
+    document.body.appendChild(frame);
     const id = nextWindowId++;
     windows.set(id, canvas);
     return id;
   }
 
+  function controlElement(frame, control) {
+    const element = document.createElement(control.role === "button" ? "button" : "div");
+    element.className = "control";
+    element.tabIndex = -1;
+    if (control.role === "img") element.setAttribute("role", "img");
+    element.setAttribute("aria-label", control.name);
+    Object.assign(element.style, { left: `${control.left}px`, top: `${control.top}px`,
+                                   width: `${control.width}px`, height: `${control.height}px` });
+    if (control.role === "button") {
+      element.addEventListener("click", () => {
+        const x = frame.offsetLeft + control.left + (control.width >> 1);
+        const y = frame.offsetTop + control.top + (control.height >> 1);
+        const press = { x, y, button: 0, modifiers: 0, detail: 1 };
+        post({ kind: EventKind.MouseDown, buttons: 1, ...press });
+        post({ kind: EventKind.MouseUp, buttons: 0, ...press });
+      });
+    }
+    return element;
+  }
+
   function destroyWindow(id) {
-    windows.get(id)?.remove();
+    windows.get(id)?.parentElement.remove();
     windows.delete(id);
   }
 
   function showWindow(id, visible) {
     const canvas = windows.get(id);
-    canvas.hidden = !visible;
+    canvas.hidden = canvas.parentElement.hidden = !visible;
     if (visible) canvas.focus({ preventScroll: true });
   }
 
   function placeWindow(id, left, top, width, height) {
     const canvas = windows.get(id);
-    canvas.style.left = `${left}px`;
-    canvas.style.top = `${top}px`;
+    Object.assign(canvas.parentElement.style, { left: `${left}px`, top: `${top}px` });
     canvas.style.width = `${width}px`;
     canvas.style.height = `${height}px`;
     if (canvas.width !== width) canvas.width = width;
