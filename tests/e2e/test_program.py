@@ -228,6 +228,7 @@ def test_without_a_display_the_windows_program_ends_with_one_and_says_why_on_std
     assert "terminate called" not in result.stderr
 
 
+@desktop_only  # a window manager fitting the window to the screen
 def test_on_a_screen_smaller_than_the_window_it_keeps_its_size(small_desktop):
     program = start(small_desktop, executable())
     try:
