@@ -123,6 +123,7 @@ class TNullWidgetSet : public TWidgetSet {
   TSize MeasureText(const TFontData&, const std::string& text) override {
     return {static_cast<int>(text.size()) * 7, MeasuredTextHeight};
   }
+  int TextHeight(const TFontData&) override { return MeasuredTextHeight; }
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override {
     return reinterpret_cast<TMenuHandle>(new std::vector<TMenuLine>(lines));

@@ -199,7 +199,7 @@ void TForm::ApplyLayoutScaling(int screenPixelsPerInch) {
     Font.Height = ScaleRounded(Font.Height, screenPixelsPerInch, DesignPixelsPerInch);
     CheckFontHeight(Font.Height, "Font.Height scaled to the screen");  // before the platform measures it
   }
-  const int measured = WidgetSet().MeasureText(Font.Data(), "0").Height;
+  const int measured = WidgetSet().TextHeight(Font.Data());
   if (measured == DesignTextHeight || DesignTextHeight <= 0) return;
   auto scale = [&](int v) { return ScaleRounded(v, measured, DesignTextHeight); };
   for (TControl* c : controls_) {

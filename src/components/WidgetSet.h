@@ -161,6 +161,8 @@ class TWidgetSet {
   virtual TColor ImagePixel(TImageHandle image, int x, int y) = 0;  // RGB
   virtual TSize ImageSize(TImageHandle image) = 0;
   virtual TSize MeasureText(const TFontData& font, const std::string& text) = 0;
+  // The height of a line in the font, which every text's extent has; no text is laid out for it.
+  virtual int TextHeight(const TFontData& font) = 0;
 
   // Popup menus. TrackPopup returns when the menu has closed; the chosen line's
   // command reaches TApplicationSink::MenuCommand later, as a message of its own.

@@ -151,6 +151,20 @@ TEST(LayoutScalingTest, AStandardScreenMeasuresThirteenAndNothingMoves) {
   EXPECT_EQ(form.ClientWidth(), 401);
 }
 
+// The check reads the line height without laying out any text; it must be the
+// height every text's extent has, at every size the rule can give the font.
+TEST(LayoutScalingTest, TheLineHeightIsTheHeightOfEveryTextsExtent) {
+  TTestWidgetSet::Get().Reset();
+  const TFontStyles bold = static_cast<TFontStyles>(TFontStyle::Bold);
+  for (const int height : {-11, -14, -17, -22, -33, 13})
+    for (const TFontStyles style : {TFontStyles(0), bold})
+      for (const char* text : {"0", "Wg|", "Help: the arrow keys draw"}) {
+        const TFontData font{"MS Sans Serif", height, style};
+        EXPECT_EQ(WidgetSet().TextHeight(font), WidgetSet().MeasureText(font, text).Height)
+            << "height " << height << ", style " << int(style) << ", \"" << text << "\"";
+      }
+}
+
 TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
   auto& ws = TTestWidgetSet::Get();
   ws.Reset();

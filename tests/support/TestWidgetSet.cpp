@@ -104,6 +104,10 @@ TSize TTestWidgetSet::MeasureText(const TFontData& font, const std::string& text
   return size;
 }
 
+int TTestWidgetSet::TextHeight(const TFontData& font) {
+  return MeasuredTextHeight ? *MeasuredTextHeight : TPlatformWidgetSet::TextHeight(font);
+}
+
 TSize TTestWidgetSet::ScreenSize() { return FakeScreenSize ? *FakeScreenSize : TPlatformWidgetSet::ScreenSize(); }
 
 std::span<const std::uint8_t> TTestWidgetSet::FindResourceData(const std::string& name) {

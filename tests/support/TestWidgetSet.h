@@ -92,6 +92,7 @@ class TTestWidgetSet : public TPlatformWidgetSet, public TTestSwitches {
   TImageHandle CopyImage(TImageHandle source) override;
   void DestroyImage(TImageHandle image) override;
   TSize MeasureText(const TFontData& font, const std::string& text) override;
+  int TextHeight(const TFontData& font) override;
   TSize ScreenSize() override;
   std::span<const std::uint8_t> FindResourceData(const std::string& name) override;
   void SetWindowCursor(TWindowHandle window, TCursor cursor) override;

@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <chrono>
 #include <cmath>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "QtAccessibility.h"
 #include "QtFormWindow.h"
@@ -59,6 +62,11 @@ Qt::CursorShape CursorShape(TCursor cursor) {
 }
 
 std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
+  // Reading fontconfig's configuration and caches takes as long as the rest of
+  // the font work together, and nothing in making the application needs it: it
+  // runs beside the connection to the display, ready for the layout-scaling
+  // check's first font.
+  std::jthread fontconfig([] { FcInit(); });
   // Device pixels are Qt's business: a desktop at 200 % shows every logical
   // pixel as 2 x 2. Of a fractional scale only the whole part becomes device
   // pixels, so no pixel is ever split; the rest stays in the logical pixels
@@ -326,6 +334,9 @@ TSize TQtWidgetSet::MeasureText(const TFontData& font, const std::string& text) 
   return {metrics.horizontalAdvance(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()))),
           metrics.height()};
 }
+
+// The font's metrics alone: shaping a text would bring in HarfBuzz.
+int TQtWidgetSet::TextHeight(const TFontData& font) { return QFontMetrics(QtFont(font)).height(); }
 
 // ---------------------------------------------------------------- menus
 

@@ -430,6 +430,14 @@ TSize TWin32WidgetSet::MeasureText(const TFontData& font, const std::string& tex
   return TextExtent(dc.Handle(), text);
 }
 
+int TWin32WidgetSet::TextHeight(const TFontData& font) {
+  TScreenCompatibleDC dc;
+  TSelectedObject selected(dc.Handle(), CreateNativeFont(font));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc.Handle(), &metrics);
+  return static_cast<int>(metrics.tmHeight);
+}
+
 // ---------------------------------------------------------------- menus
 
 TMenuHandle TWin32WidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
