@@ -149,13 +149,14 @@ void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& t
 }
 
 std::span<const std::uint8_t> TQtWidgetSet::FindResourceData(const std::string& name) {
-  auto it = resources_.find(name);
-  if (it == resources_.end()) {
-    QResource resource(QStringLiteral(":/") + QString::fromStdString(name));
-    if (!resource.isValid()) return {};
-    it = resources_.emplace(name, resource.uncompressedData()).first;
-  }
-  return {reinterpret_cast<const std::uint8_t*>(it->second.constData()), static_cast<std::size_t>(it->second.size())};
+  const QResource resource(QStringLiteral(":/") + QString::fromStdString(name));
+  if (!resource.isValid()) return {};
+  // The embedded resources are stored uncompressed and read in place; any
+  // other is unpacked once and kept.
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return {resource.data(), static_cast<std::size_t>(resource.size())};
+  const QByteArray& data = resources_.try_emplace(name, resource.uncompressedData()).first->second;
+  return {reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())};
 }
 
 TSize TQtWidgetSet::ScreenSize() {

@@ -88,5 +88,5 @@ class TQtWidgetSet : public TWidgetSet {
   TQtFormWindow* captureWindow_ = nullptr;
   bool quitRequested_ = false;
   std::string title_;
-  std::map<std::string, QByteArray> resources_;
+  std::map<std::string, QByteArray> resources_;  // unpacked compressed resources
 };
