@@ -11,7 +11,11 @@ minimal borderless Qt 6 window in bench/baseline, measured in the same run:
   - the length of one real shake (F1): the window's moves watched on the
     screen, first jolt to restore, against the ideal 51 x 10 ms.
 
-Usage: process_bench.py ZORVANTA BASELINE XPROBE [--runs N] [--json FILE]
+The two programs start alternately, one unmeasured warm-up start each, and
+the medians are compared; the idle figures come from the first --idle-runs
+starts of each (they are zero or not, and take seconds to watch).
+
+Usage: process_bench.py ZORVANTA BASELINE XPROBE [--runs N] [--idle-runs N] [--json FILE]
 """
 
 import argparse
@@ -88,7 +92,7 @@ def probe_pixel_is(desktop, colour):
     return f"{r:02x}{g:02x}{b:02x}" == colour
 
 
-def one_start(desktop, xprobe, program):
+def one_start(desktop, xprobe, program, watch_idle=True):
     """Starts the program under the probe; returns its figures, then ends it."""
     deadline = time.monotonic() + 10
     while probe_pixel_is(desktop, SILVER):  # the last window has gone
@@ -104,11 +108,12 @@ def one_start(desktop, xprobe, program):
         raise RuntimeError(f"{program} showed no frame")
     first_frame = float(fields["first_frame_ms"])
     time.sleep(1.0)  # let start-up's last work settle
-    switches, ticks = context_switches(pid), cpu_ticks(pid)
-    time.sleep(IDLE_SECONDS)
-    idle = {"ctx_switches": context_switches(pid) - switches, "cpu_ms": (cpu_ticks(pid) - ticks) * 1000 //
-            os.sysconf("SC_CLK_TCK")}
-    idle["syscalls"] = idle_syscalls(pid, IDLE_SECONDS)
+    idle = {"ctx_switches": None, "cpu_ms": None, "syscalls": None}
+    if watch_idle:
+        switches, ticks = context_switches(pid), cpu_ticks(pid)
+        time.sleep(IDLE_SECONDS)
+        idle = {"ctx_switches": context_switches(pid) - switches, "cpu_ms": (cpu_ticks(pid) - ticks) * 1000 //
+                os.sysconf("SC_CLK_TCK"), "syscalls": idle_syscalls(pid, IDLE_SECONDS)}
     memory = status_fields(pid, {"VmHWM", "VmRSS"})
     os.kill(pid, signal.SIGTERM)
     proc.wait(10)
@@ -142,7 +147,8 @@ def main():
     parser.add_argument("zorvanta")
     parser.add_argument("baseline")
     parser.add_argument("xprobe")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--idle-runs", type=int, default=3)
     parser.add_argument("--json")
     args = parser.parse_args()
 
@@ -151,9 +157,10 @@ def main():
     try:
         one_start(desktop, args.xprobe, args.baseline)  # warm the caches of both, unmeasured
         one_start(desktop, args.xprobe, args.zorvanta)
-        for _ in range(args.runs):
-            results["baseline"].append(one_start(desktop, args.xprobe, args.baseline))
-            results["zorvanta"].append(one_start(desktop, args.xprobe, args.zorvanta))
+        for run in range(args.runs):
+            watch_idle = run < args.idle_runs
+            results["baseline"].append(one_start(desktop, args.xprobe, args.baseline, watch_idle))
+            results["zorvanta"].append(one_start(desktop, args.xprobe, args.zorvanta, watch_idle))
         for _ in range(3):
             results["shake"].append(one_shake(desktop, args.xprobe, args.zorvanta))
     finally:
@@ -171,7 +178,9 @@ def main():
                                   "ratio": round(median(shakes) / 510, 3),
                                   "moves_seen": [s["moves_seen"] for s in results["shake"]]}
 
-    print(f"== whole process, median of {args.runs} runs, Xvfb {SCREEN[0]}x{SCREEN[1]} with openbox")
+    bus = os.environ.get("DBUS_SESSION_BUS_ADDRESS", "none")
+    print(f"== whole process, median of {args.runs} starts each (idle figures: {args.idle_runs}), "
+          f"Xvfb {SCREEN[0]}x{SCREEN[1]} with openbox, session bus {bus}")
     print(f"{'figure':<24}{'Zorvanta':>12}{'baseline':>12}{'ratio':>8}")
     for key, row in summary.items():
         if key == "shake_length_ms":

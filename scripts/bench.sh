@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Every benchmark figure of docs/benchmarks.md, in one run:
 #   - the in-process costs on the real window (Google Benchmark, Qt offscreen);
-#   - the whole-process figures of build/Zorvanta against the minimal Qt window
-#     of bench/baseline on a private Xvfb desktop with openbox;
+#   - the whole-process figures of Zorvanta against the minimal Qt window of
+#     bench/baseline on a private Xvfb desktop with openbox, both in one
+#     Release build in build-bench;
 #   - under Wine: Zorvanta.exe against the minimal Win32 window of
 #     bench/baseline, both cross-built in build-bench-win32 (see wine_figures);
 #   - the web program (build-web/site) in headless Chromium against a bare page
 #     that paints one canvas of the window's size (bench/web_bench.py).
-# Builds in build-bench. Results also land in build-bench/bench-*.json.
-#   BENCH_PROGRAM   the program measured (default build/Zorvanta, else build-bench/Zorvanta)
-#   BENCH_RUNS      start-ups of each program (default 7)
+# Results also land in build-bench/bench-*.json.
+#   BENCH_PROGRAM   the program measured (default build-bench/Zorvanta)
+#   BENCH_RUNS      start-ups of each program (default 15)
 #   BENCH_WINE_RUNS start-ups of each program under Wine (default 21)
 #   BENCH_WEB_RUNS  page loads of each page (default 21)
+# The Linux programs run inside one session bus of their own, as on a
+# desktop: without one, Qt would fork dbus-launch during each start.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
@@ -21,10 +24,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${BENCH_PA
 
 BUILD=$ROOT/build-bench
 configure_and_build --target zorvanta_bench --target zorvanta_baseline --target zorvanta_xprobe --target Zorvanta \
-  "$BUILD" -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF || exit 1
+  "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF || exit 1
 
-PROGRAM=${BENCH_PROGRAM:-$ROOT/build/Zorvanta}
-[ -x "$PROGRAM" ] || PROGRAM=$BUILD/Zorvanta
+PROGRAM=${BENCH_PROGRAM:-$BUILD/Zorvanta}
 
 echo "== in-process costs (the real window on Qt's offscreen platform)"
 "$BUILD/bench/zorvanta_bench" --benchmark_min_time=0.5 --benchmark_repetitions=3 \
@@ -32,8 +34,8 @@ echo "== in-process costs (the real window on Qt's offscreen platform)"
   --benchmark_out_format=json 2> >(grep -v "does not support raise" >&2) || exit 1
 
 echo "== whole process: $PROGRAM against bench/baseline"
-"$PYTHON" "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
-  "$BUILD/bench/zorvanta_xprobe" --runs "${BENCH_RUNS:-7}" --json "$BUILD/bench-process.json"
+dbus-run-session -- "$PYTHON" "$ROOT/bench/process_bench.py" "$PROGRAM" "$BUILD/bench/zorvanta_baseline" \
+  "$BUILD/bench/zorvanta_xprobe" --runs "${BENCH_RUNS:-15}" --json "$BUILD/bench-process.json"
 
 # Both Windows programs cross-built in one configuration (the default, Release),
 # then measured under one Wine prefix with one warm wineserver.

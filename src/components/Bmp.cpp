@@ -78,7 +78,22 @@ std::uint32_t PixelAt(const std::uint8_t* row, std::int64_t x, int bits) {
   }
 }
 
+std::size_t Stride(const THeader& h) { return static_cast<std::size_t>((h.width * h.bits + 31) / 32 * 4); }
+
+void CheckPixelData(std::span<const std::uint8_t> file, const THeader& h) {
+  if (h.pixelOffset < EndOfHeaders(h)) Invalid("pixel data begins inside the headers or the palette");
+  if (h.pixelOffset > file.size() || Stride(h) * h.height > file.size() - h.pixelOffset)
+    Invalid("pixel data runs past the end");
+}
+
 }  // namespace
+
+TBmpInfo CheckBmp(std::span<const std::uint8_t> file) {
+  const THeader h = ReadHeader(file);
+  ReadPalette(file, h);
+  CheckPixelData(file, h);
+  return {static_cast<int>(h.width), static_cast<int>(h.height), h.bits};
+}
 
 TDib ReadBmp(std::span<const std::uint8_t> file) {
   const THeader h = ReadHeader(file);
@@ -87,10 +102,8 @@ TDib ReadBmp(std::span<const std::uint8_t> file) {
   dib.Height = static_cast<int>(h.height);
   dib.BitsPerPixel = h.bits;
   dib.Palette = ReadPalette(file, h);
-  const std::size_t stride = static_cast<std::size_t>((h.width * h.bits + 31) / 32 * 4);
-  if (h.pixelOffset < EndOfHeaders(h)) Invalid("pixel data begins inside the headers or the palette");
-  if (h.pixelOffset > file.size() || stride * h.height > file.size() - h.pixelOffset)
-    Invalid("pixel data runs past the end");
+  CheckPixelData(file, h);
+  const std::size_t stride = Stride(h);
   dib.Pixels.resize(static_cast<std::size_t>(h.width * h.height));
   for (std::int64_t y = 0; y < h.height; ++y) {
     const std::int64_t stored = h.bottomUp ? h.height - 1 - y : y;

@@ -20,3 +20,12 @@ constexpr bool FitsPictureLimits(std::int64_t width, std::int64_t height) {
 // bytes are not such a file, any size in it runs past the data, or the pixels
 // would begin inside the headers or the palette.
 TDib ReadBmp(std::span<const std::uint8_t> file);
+
+// What ReadBmp would give the picture, after every check ReadBmp makes, but
+// without decoding a pixel: a file that passes decodes without failing.
+struct TBmpInfo {
+  int Width = 0;
+  int Height = 0;
+  int BitsPerPixel = 0;
+};
+TBmpInfo CheckBmp(std::span<const std::uint8_t> file);

@@ -59,6 +59,8 @@ class TComponent : public TObject {
   virtual void SetProperty(const std::string& name, const TValue& value, TPropertyContext& context);
   // A child object of the layout nested in this one; the form adopts it.
   virtual void AddLayoutChild(TComponent& child) { (void)child; }
+  // Called once all of the component's properties have been read from the layout.
+  virtual void Loaded() {}
 
   int DesignLeft = 0;
   int DesignTop = 0;

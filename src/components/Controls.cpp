@@ -81,6 +81,10 @@ void TImage::PictureChanged(const TRect& area) {
   InvalidateArea(area);
 }
 
+void TImage::Loaded() {
+  if (Visible && Picture.HasBitmap()) Picture.Bitmap().HandleNeeded();
+}
+
 void TImage::Paint(TPaintDevice& device) {
   if (Picture.HasBitmap() && !Picture.Bitmap().Empty()) device.DrawImage(Left(), Top(), Picture.Bitmap().Handle());
 }

@@ -59,6 +59,10 @@ class TImage : public TControl {
   // bitmap of the control's size.
   TCanvas* Canvas();
   void Paint(TPaintDevice& device) override;
+  // A picture that shows with the window is decoded with the layout, so that
+  // a picture that cannot be made fails at start-up; a hidden one waits
+  // until it is first used.
+  void Loaded() override;
   void SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) override;
 
  private:

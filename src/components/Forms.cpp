@@ -135,6 +135,7 @@ void TForm::ReadChildren(TComponent& parent, const TFormObject& object) {
     component.SetName(child.Name);
     parent.AddLayoutChild(component);
     for (const auto& p : child.Properties) component.SetProperty(p.Name, p.Value, *this);
+    component.Loaded();
     published_.BindField(*this, component);
     ReadChildren(component, child);
   }

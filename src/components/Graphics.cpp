@@ -102,11 +102,25 @@ TColor TCanvas::Pixel(int x, int y) const {
 }
 
 TBitmapImage::TBitmapImage(TImageHandle handle, int width, int height, TPixelFormat format)
-    : Handle(handle), Width(width), Height(height), Format(format) {
+    : Width(width), Height(height), Format(format), handle_(handle) {
   if (!handle) throw EOutOfResources();
 }
 
-TBitmapImage::~TBitmapImage() { WidgetSet().DestroyImage(Handle); }
+TBitmapImage::TBitmapImage(std::vector<std::uint8_t> bmpFile, int width, int height, TPixelFormat format)
+    : Width(width), Height(height), Format(format), bmpFile_(std::move(bmpFile)) {}
+
+TBitmapImage::~TBitmapImage() {
+  if (handle_) WidgetSet().DestroyImage(handle_);
+}
+
+TImageHandle TBitmapImage::Handle() {
+  if (!handle_) {
+    handle_ = WidgetSet().CreateImageFromDib(ReadBmp(bmpFile_));
+    if (!handle_) throw EOutOfResources();
+    bmpFile_ = {};
+  }
+  return handle_;
+}
 
 void TBitmap::SetImage(std::shared_ptr<TBitmapImage> image) {
   image_ = std::move(image);
@@ -129,7 +143,7 @@ void TBitmap::SetSize(int width, int height) {
     const TColor fill = canvas_ ? ColorToRGB(canvas_->Brush.Color) : clWhite;
     auto image = std::make_shared<TBitmapImage>(WidgetSet().CreateImage(width, height, fill), width, height,
                                                 TPixelFormat::pfDevice);
-    if (image_) WidgetSet().ImageDraw(image->Handle, 0, 0, image_->Handle);
+    if (image_) WidgetSet().ImageDraw(image->Handle(), 0, 0, image_->Handle());
     image_ = std::move(image);
   }
   // Only now: a bitmap whose image could not be made keeps its old size, so
@@ -146,6 +160,7 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::Assign(const TBitmap& source) {
   if (&source == this) return;
+  if (source.image_) source.image_->Handle();  // shown at once, so decoded now
   const TSize before{width_, height_};
   image_ = source.image_;
   width_ = source.width_;
@@ -154,15 +169,20 @@ void TBitmap::Assign(const TBitmap& source) {
 }
 
 void TBitmap::LoadFromBmp(std::span<const std::uint8_t> file) {
-  const TDib dib = ReadBmp(file);
-  const TPixelFormat format = dib.BitsPerPixel == 1   ? TPixelFormat::pf1bit
-                              : dib.BitsPerPixel == 4 ? TPixelFormat::pf4bit
-                              : dib.BitsPerPixel == 8 ? TPixelFormat::pf8bit
-                              : dib.BitsPerPixel == 24 ? TPixelFormat::pf24bit
-                                                       : TPixelFormat::pf32bit;
+  const TBmpInfo info = CheckBmp(file);
+  const TPixelFormat format = info.BitsPerPixel == 1   ? TPixelFormat::pf1bit
+                              : info.BitsPerPixel == 4 ? TPixelFormat::pf4bit
+                              : info.BitsPerPixel == 8 ? TPixelFormat::pf8bit
+                              : info.BitsPerPixel == 24 ? TPixelFormat::pf24bit
+                                                        : TPixelFormat::pf32bit;
   const TSize before{width_, height_};
-  SetImage(std::make_shared<TBitmapImage>(WidgetSet().CreateImageFromDib(dib), dib.Width, dib.Height, format));
+  SetImage(std::make_shared<TBitmapImage>(std::vector<std::uint8_t>(file.begin(), file.end()), info.Width,
+                                          info.Height, format));
   ChangedWhole(before);
+}
+
+void TBitmap::HandleNeeded() {
+  if (image_) image_->Handle();
 }
 
 TImageHandle TBitmap::HandleForDrawing() {
@@ -170,10 +190,10 @@ TImageHandle TBitmap::HandleForDrawing() {
   // Drawing goes to a private image in the display's format: a loaded palette
   // image, or one this bitmap shares, is copied first.
   if (image_.use_count() > 1 || image_->Format != TPixelFormat::pfDevice) {
-    SetImage(std::make_shared<TBitmapImage>(WidgetSet().CopyImage(image_->Handle), width_, height_,
+    SetImage(std::make_shared<TBitmapImage>(WidgetSet().CopyImage(image_->Handle()), width_, height_,
                                             TPixelFormat::pfDevice));
   }
-  return image_->Handle;
+  return image_->Handle();
 }
 
 TBitmap& TPicture::Bitmap() {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "FormStream.h"
 #include "Types.h"
@@ -106,14 +107,23 @@ enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
 class TBitmapImage {
  public:
   TBitmapImage(TImageHandle handle, int width, int height, TPixelFormat format);
+  // A picture of a BMP file that has passed CheckBmp, decoded into a native
+  // image when its pixels are first needed.
+  TBitmapImage(std::vector<std::uint8_t> bmpFile, int width, int height, TPixelFormat format);
   ~TBitmapImage();
   TBitmapImage(const TBitmapImage&) = delete;
   TBitmapImage& operator=(const TBitmapImage&) = delete;
 
-  const TImageHandle Handle;
+  // The native image, decoded first if need be.
+  TImageHandle Handle();
+  bool Decoded() const { return handle_ != nullptr; }
   const int Width;
   const int Height;
   const TPixelFormat Format;
+
+ private:
+  TImageHandle handle_ = nullptr;
+  std::vector<std::uint8_t> bmpFile_;  // until decoded
 };
 
 class TBitmap {
@@ -137,14 +147,18 @@ class TBitmap {
   TCanvas* Canvas();
   // Shares the source's image; no pixels are copied.
   void Assign(const TBitmap& source);
-  // Loads a BMP file image; the bitmap takes the file's pixel format.
+  // Loads a BMP file image; the bitmap takes the file's pixel format. The
+  // file is checked now and decoded when the pixels are first needed: when
+  // drawn, copied, or shared by Assign, or by HandleNeeded.
   void LoadFromBmp(std::span<const std::uint8_t> file);
+  void HandleNeeded();
 
   // For reading only: showing, drawing onto another image, the clipboard.
-  TImageHandle Handle() const { return image_ ? image_->Handle : nullptr; }
+  TImageHandle Handle() const { return image_ ? image_->Handle() : nullptr; }
   // For drawing: a private image of the bitmap's own format, made if needed.
   TImageHandle HandleForDrawing();
   bool SharesImageWith(const TBitmap& other) const { return image_ && image_ == other.image_; }
+  bool Decoded() const { return image_ && image_->Decoded(); }
   long ImageShareCount() const { return image_.use_count(); }
 
   // Raised after every change of size or pixels, with the bitmap's rectangle

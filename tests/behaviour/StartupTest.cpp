@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "WindowFixture.h"
+#include "components/Bmp.h"
 #include "components/FormStream.h"
 
 namespace {
@@ -26,6 +27,19 @@ const TExpectedControl kControls[] = {
     {"ImgDemo1", Bounds(369, 36, 295, 207), true, false, crDefault},
     {"ImgDemo2", Bounds(356, 122, 295, 207), true, false, crDefault},
 };
+
+// A picture's BMP file as the embedded layout holds it (after its block's
+// class name and length).
+std::vector<std::uint8_t> ResourcePicture(const std::string& component) {
+  const TFormObject layout = ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW"));
+  for (const TFormObject& child : layout.Children)
+    for (const TPropertyValue& p : child.Properties)
+      if (child.Name == component && p.Name == "Picture.Data") {
+        const auto& block = std::get<TBytes>(p.Value);
+        return {block.begin() + 12, block.end()};
+      }
+  return {};
+}
 
 }  // namespace
 
@@ -99,6 +113,24 @@ TEST_F(StartupTest, ThePicturesKeepTheirLoadedFormats) {
   EXPECT_EQ(W().ImgMenu->Picture.Bitmap().PixelFormat(), TPixelFormat::pf8bit);
   EXPECT_EQ(W().ImgDemo1->Picture.Bitmap().PixelFormat(), TPixelFormat::pf4bit);
   EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice);
+}
+
+// The pictures that show with the window are decoded at start-up; the hidden
+// tutorials wait until a tutorial first shows one, and it shows its pixels.
+TEST_F(StartupTest, OnlyThePicturesThatShowAreDecodedAtStartUp) {
+  for (TImage* shown : {W().ImgTop, W().ImgLeft, W().ImgBottom, W().ImgRight, W().ImgMenu})
+    EXPECT_TRUE(shown->Picture.Bitmap().Decoded()) << shown->Name();
+  EXPECT_FALSE(W().ImgDemo1->Picture.Bitmap().Decoded());
+  EXPECT_FALSE(W().ImgDemo2->Picture.Bitmap().Decoded());
+  W().Demo11Click(nullptr);
+  EXPECT_TRUE(W().ImgDemo1->Picture.Bitmap().Decoded());
+  EXPECT_FALSE(W().ImgDemo2->Picture.Bitmap().Decoded());
+  EXPECT_TRUE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
+  const TDib file = ReadBmp(ResourcePicture("ImgDemo1"));
+  for (const TPoint p : {TPoint{0, 0}, TPoint{147, 103}, TPoint{294, 206}, TPoint{40, 150}}) {
+    const std::uint32_t rgb = file.Palette[file.Pixels[p.Y * file.Width + p.X]];
+    EXPECT_EQ(W().Img->Canvas()->Pixel(p.X, p.Y), RGBColor(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)) << p.X << ", " << p.Y;
+  }
 }
 
 // Centring by the screen size, clamped at 0, at the first showing only.
@@ -209,6 +241,22 @@ class StartupFailureTest : public ::testing::Test {
     const auto real = TTestWidgetSet::Get().FindResourceData("TZORVANTAWINDOW");
     return {real.begin(), real.end()};
   }
+
+  // The layout with the last row of one picture's pixels missing (its block's
+  // length told right, so only the BMP itself is damaged).
+  static std::vector<std::uint8_t> WithPictureCutShort(const std::vector<std::uint8_t>& stream,
+                                                       const std::string& component) {
+    TFormObject layout = ReadFormStream(stream);
+    for (TFormObject& child : layout.Children)
+      for (TPropertyValue& p : child.Properties)
+        if (child.Name == component && p.Name == "Picture.Data") {
+          auto& block = std::get<TBytes>(p.Value);
+          block.resize(block.size() - 200);
+          const std::uint32_t length = static_cast<std::uint32_t>(block.size() - 12);
+          for (int i = 0; i < 4; ++i) block[8 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+        }
+    return WriteFormStream(layout);
+  }
 };
 
 TEST_F(StartupFailureTest, AMissingLayoutSaysResourceNotFound) {
@@ -247,6 +295,8 @@ TEST_F(StartupFailureTest, ADamagedLayoutGivesAClearErrorNotACrash) {
       {"truncated", std::vector<std::uint8_t>(real.begin(), real.begin() + real.size() / 2), "ends too early"},
       {"no signature", std::vector<std::uint8_t>(real.begin() + 4, real.end()), "does not begin with TPF0"},
       {"a picture that is no BMP", badPicture, "Bitmap image is not valid"},
+      {"a hidden picture whose pixels are cut short", WithPictureCutShort(real, "ImgDemo2"),
+       "pixel data runs past the end"},
   };
   for (const Case& c : cases) {
     TTestWidgetSet::Get().LayoutOverride = c.stream;
