@@ -19,7 +19,7 @@ as_root() {
 # ---------------------------------------------------------------- packages
 
 # What building the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev fonts-dejavu-core googletest libgtest-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontconfig-dev libxcb1-dev fonts-dejavu-core googletest libgtest-dev)
 # What building and checking the Debian package needs (dpkg-buildpackage, which
 # wants build-essential, and fakeroot when not root; lintian).
 PACKAGING_PACKAGES=(dpkg-dev debhelper build-essential fakeroot lintian)

@@ -35,7 +35,7 @@ void TQtFormWindow::paintEvent(QPaintEvent* event) {
   const QRect r = event->rect();
   sink_.Paint(device, Bounds(r.x(), r.y(), r.width(), r.height()));
   // Start-up shows the toy first, then gives it its icon.
-  if (!std::exchange(painted_, true)) InstallApplicationIconAfterThisFrame();
+  if (!std::exchange(painted_, true)) GiveWindowTheIconAfterThisFrame(*this);
 }
 
 void TQtFormWindow::keyPressEvent(QKeyEvent* event) {

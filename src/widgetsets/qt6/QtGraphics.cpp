@@ -1,11 +1,8 @@
 #include "QtGraphics.h"
 
-#include <QIconEngine>
 #include <QPainter>
-#include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "components/SysUtils.h"
 
@@ -55,63 +52,3 @@ QImage& Drawable(TImageHandle handle) {
 void TQtPaintDevice::FillRect(const TRect& area, TColor rgb) { painter_.fillRect(QtRect(area), QtColor(rgb)); }
 
 void TQtPaintDevice::DrawImage(int x, int y, TImageHandle image) { painter_.drawImage(x, y, QtImage(image)); }
-
-namespace {
-
-// An icon that gives each size as drawn, at any desktop scale. The window
-// manager's icon property counts the screen's own pixels, yet on a 200 %
-// desktop QIcon would hand the window twice each size it offers, scaled from
-// whatever it holds.
-class TDrawnSizesIconEngine : public QIconEngine {
- public:
-  explicit TDrawnSizesIconEngine(std::vector<QPixmap> pixmaps) : pixmaps_(std::move(pixmaps)) {
-    std::sort(pixmaps_.begin(), pixmaps_.end(),
-              [](const QPixmap& a, const QPixmap& b) { return a.width() < b.width(); });
-  }
-
-  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-    QList<QSize> sizes;
-    for (const QPixmap& pixmap : pixmaps_) sizes.append(pixmap.size());
-    return sizes;
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override { return Nearest(size); }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
-    return Nearest(size / scale);
-  }
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
-    painter->drawPixmap(rect, Nearest(rect.size()));
-  }
-  bool isNull() override { return pixmaps_.empty(); }
-  QIconEngine* clone() const override { return new TDrawnSizesIconEngine(pixmaps_); }
-
- private:
-  // The size asked for, else the next larger one, else the largest.
-  QPixmap Nearest(const QSize& size) const {
-    for (const QPixmap& pixmap : pixmaps_)
-      if (pixmap.width() >= size.width() && pixmap.height() >= size.height()) return pixmap;
-    return pixmaps_.empty() ? QPixmap() : pixmaps_.back();
-  }
-
-  std::vector<QPixmap> pixmaps_;  // smallest first
-};
-
-}  // namespace
-
-QIcon IconOfEverySize(QByteArrayView data) {
-  std::vector<QPixmap> sizes;
-  const auto word = [&](qsizetype at) { return qFromLittleEndian<quint32>(data.data() + at); };
-  for (qsizetype at = 0; data.size() - at >= 8;) {
-    const qsizetype width = word(at), height = word(at + 4);
-    at += 8;
-    if (width == 0 || height == 0 || (data.size() - at) / 4 / width < height) break;
-    // Each pixel is opaque or 0, so the words are premultiplied already and
-    // the pixmap takes the image as it is.
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x, at += 4) row[x] = word(at);
-    }
-    sizes.push_back(QPixmap::fromImage(std::move(image)));
-  }
-  return QIcon(new TDrawnSizesIconEngine(std::move(sizes)));
-}

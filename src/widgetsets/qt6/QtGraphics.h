@@ -2,10 +2,8 @@
 // the QImage behind each image handle, and the paint device a form paints on.
 #pragma once
 
-#include <QByteArrayView>
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QImage>
 #include <QRect>
 #include <memory>
@@ -26,12 +24,6 @@ std::unique_ptr<QImage> NewDisplayImage(int width, int height);
 // The image of a handle, ready to draw on: in the display's format. Throws
 // EOutOfResources when there is no room for the conversion.
 QImage& Drawable(TImageHandle handle);
-
-// The program's icon from its MAINICON resource, which holds every size as
-// _NET_WM_ICON lays them out: width, height, then the ARGB pixels, each a
-// little-endian 32-bit word. Reading it takes no image decoder, no plugin and
-// no MIME database.
-QIcon IconOfEverySize(QByteArrayView data);
 
 // Paint requests as the form sees them: fills and blits with the window's painter.
 class TQtPaintDevice : public TPaintDevice {

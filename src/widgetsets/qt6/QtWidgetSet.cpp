@@ -6,18 +6,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPalette>
 #include <QResource>
 #include <QScreen>
+#include <QtEndian>
+#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
+#include <xcb/xcb.h>
 
 #include "QtAccessibility.h"
 #include "QtFormWindow.h"
@@ -77,20 +80,31 @@ std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
 
 }  // namespace
 
-void InstallApplicationIcon() {
-  if (!QApplication::windowIcon().isNull()) return;
+void GiveWindowTheIcon(QWidget& window) {
+  const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   const QResource resource(QStringLiteral(":/MAINICON"));
-  if (!resource.isValid()) return;
-  const QIcon icon = IconOfEverySize(resource.uncompressedData());  // which is freed before the windows take it
-  QApplication::setWindowIcon(icon);
+  if (!x11 || !resource.isValid()) return;
+  // The words are little-endian; the property takes them in this machine's order.
+  QByteArray words = resource.uncompressedData();
+  if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+    qFromLittleEndian<quint32>(words.data(), words.size() / 4, words.data());
+  xcb_connection_t* connection = x11->connection();
+  static constexpr char kName[] = "_NET_WM_ICON";
+  xcb_intern_atom_reply_t* atom =
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+  if (!atom) return;
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), atom->atom,
+                      XCB_ATOM_CARDINAL, 32, static_cast<std::uint32_t>(words.size() / 4), words.constData());
+  std::free(atom);
+  xcb_flush(connection);
 }
 
-void InstallApplicationIconAfterThisFrame() {
+void GiveWindowTheIconAfterThisFrame(QWidget& window) {
   // Qt sends a frame to the display when the event loop is about to wait;
   // the icon follows in the loop's next turn.
   QObject::connect(
-      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, qApp,
-      [] { QMetaObject::invokeMethod(qApp, &InstallApplicationIcon, Qt::QueuedConnection); },
+      QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &window,
+      [&window] { QMetaObject::invokeMethod(&window, [&window] { GiveWindowTheIcon(window); }, Qt::QueuedConnection); },
       Qt::SingleShotConnection);
 }
 
@@ -142,9 +156,9 @@ std::uint32_t TQtWidgetSet::TickCount() {
 }
 
 void TQtWidgetSet::ShowErrorBox(const std::string& caption, const std::string& text) {
-  InstallApplicationIcon();
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
                   QMessageBox::Ok);
+  GiveWindowTheIcon(box);
   box.exec();
 }
 

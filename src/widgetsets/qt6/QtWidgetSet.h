@@ -8,12 +8,15 @@
 #include "components/WidgetSet.h"
 
 class QApplication;
+class QWidget;
 class TQtFormWindow;
 
-// Gives every window the program's icon, at all its sizes, unless it has one;
-// now, or once the frame being painted has gone to the display.
-void InstallApplicationIcon();
-void InstallApplicationIconAfterThisFrame();
+// Gives a window the program's icon at every size, as _NET_WM_ICON: now, or
+// once the frame being painted has gone to the display. MAINICON holds the
+// property's words as they are, so they go to the display from the program's
+// own image: no decoder, no pixmaps, nothing kept.
+void GiveWindowTheIcon(QWidget& window);
+void GiveWindowTheIconAfterThisFrame(QWidget& window);
 
 class TQtWidgetSet : public TWidgetSet {
  public:
