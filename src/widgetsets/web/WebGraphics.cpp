@@ -128,6 +128,8 @@ TSize TextExtent(const TFontData& font, const std::string& text) {
   return {LayOut(face, text, [](const TBakedGlyph&, int) {}), face.Height};
 }
 
+int LineHeight(const TFontData& font) { return FaceFor(font).Height; }
+
 TSize DrawText(TWebImage& image, int x, int y, const std::string& text, const TFontData& font,
                std::uint32_t textPixel, std::uint32_t backgroundPixel) {
   const TBakedFace& face = FaceFor(font);

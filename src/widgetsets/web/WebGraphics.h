@@ -68,6 +68,7 @@ extern const TBakedFace kBakedFaces[];
 extern const int kBakedFaceCount;
 
 TSize TextExtent(const TFontData& font, const std::string& text);
+int LineHeight(const TFontData& font);
 // Writes text on an opaque background with its cell's top-left at (x, y); returns its extent.
 TSize DrawText(TWebImage& image, int x, int y, const std::string& text, const TFontData& font,
                std::uint32_t textPixel, std::uint32_t backgroundPixel);

@@ -384,6 +384,7 @@ TColor TWebWidgetSet::ImagePixel(TImageHandle handle, int x, int y) {
 TSize TWebWidgetSet::ImageSize(TImageHandle image) { return {WebImage(image).Width, WebImage(image).Height}; }
 
 TSize TWebWidgetSet::MeasureText(const TFontData& font, const std::string& text) { return TextExtent(font, text); }
+int TWebWidgetSet::TextHeight(const TFontData& font) { return LineHeight(font); }
 
 // ---------------------------------------------------------------- menus
 

@@ -75,6 +75,7 @@ class TWebWidgetSet : public TWidgetSet {
   TColor ImagePixel(TImageHandle image, int x, int y) override;
   TSize ImageSize(TImageHandle image) override;
   TSize MeasureText(const TFontData& font, const std::string& text) override;
+  int TextHeight(const TFontData& font) override;
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
   void DestroyPopup(TMenuHandle menu) override;
