@@ -1,5 +1,6 @@
 #include "WidgetSet.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -12,3 +13,12 @@ TWidgetSet& WidgetSet() {
 }
 
 void InstallWidgetSet(TWidgetSet* widgetSet) { installed = widgetSet; }
+
+void TMoveRequests::Requested(TPoint position) {
+  if (recent_.size() == kRemembered) recent_.pop_front();
+  recent_.push_back(position);
+}
+
+bool TMoveRequests::IsCurrent(TPoint reported) {
+  return IsLatest(reported) || std::find(recent_.begin(), recent_.end(), reported) == recent_.end();
+}

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,6 +50,26 @@ struct TDib {
 struct TMenuLine {
   std::string Text;  // caption, then a tab and the shortcut's name when it has one
   int Command = 0;
+};
+
+// The places a window was recently asked to take. A window system that
+// answers moves late can report an older place after a newer one was asked
+// for, and not always in order (a place read afresh from the server can
+// overtake an older answer still queued): a report of any recent place but
+// the latest is such an answer, never the window's current place, even
+// after a move that the window system made by itself, to a place not asked for.
+class TMoveRequests {
+ public:
+  void Requested(TPoint position);
+  // True when the reported position is the window's current one.
+  bool IsCurrent(TPoint reported);
+  bool Any() const { return !recent_.empty(); }
+  bool IsLatest(TPoint position) const { return Any() && recent_.back() == position; }
+  void Clear() { recent_.clear(); }
+
+ private:
+  static constexpr std::size_t kRemembered = 64;  // far more than a busy server answers late
+  std::deque<TPoint> recent_;
 };
 
 enum class TShowState { Hidden, Normal, Minimized, Maximized };

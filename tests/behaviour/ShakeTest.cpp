@@ -14,6 +14,22 @@ constexpr int kPeriod[7] = {-3, -5, -6, -6, -5, -3, 0};
 
 class ShakeTest : public WindowTest {
  protected:
+  // The moves of one shake from (300, 200): the jolts, then the top, then the left.
+  void ExpectOneShakeFromTheStart() {
+    const auto& m = Ws().Moves;
+    ASSERT_EQ(m.size(), 53u);
+    for (int j = 0; j < 51; ++j) {
+      const int d = kPeriod[j % 7];
+      EXPECT_EQ(m[j], (TPoint{300 + d, 200 + d})) << "jolt " << j + 1;
+      EXPECT_LE(m[j].X, 300);
+      EXPECT_GE(m[j].X, 294);
+    }
+    EXPECT_EQ(m[50], (TPoint{295, 195})) << "before the restore";
+    EXPECT_EQ(m[51], (TPoint{295, 200})) << "the top first";
+    EXPECT_EQ(m[52], (TPoint{300, 200})) << "then the left";
+    EXPECT_EQ((TPoint{W().Left(), W().Top()}), (TPoint{300, 200}));
+  }
+
   void SetUp() override {
     WindowTest::SetUp();
     W().SetLeft(300);
@@ -29,18 +45,7 @@ class ShakeTest : public WindowTest {
 TEST_F(ShakeTest, FiftyOneDiagonalJoltsThenTopThenLeftBackToTheStart) {
   const std::uint32_t start = Ws().Now;
   W().Clear1Click(W().Clear1);
-  const auto& m = Ws().Moves;
-  ASSERT_EQ(m.size(), 53u);
-  for (int j = 0; j < 51; ++j) {
-    const int d = kPeriod[j % 7];
-    EXPECT_EQ(m[j], (TPoint{300 + d, 200 + d})) << "jolt " << j + 1;
-    EXPECT_LE(m[j].X, 300);
-    EXPECT_GE(m[j].X, 294);
-  }
-  EXPECT_EQ(m[50], (TPoint{295, 195})) << "before the restore";
-  EXPECT_EQ(m[51], (TPoint{295, 200})) << "the top first";
-  EXPECT_EQ(m[52], (TPoint{300, 200})) << "then the left";
-  EXPECT_EQ((TPoint{W().Left(), W().Top()}), (TPoint{300, 200}));
+  ExpectOneShakeFromTheStart();
   // Every wait ends once the counter has advanced by 10: 11 readings a jolt.
   EXPECT_EQ(Ws().Now - start, 51u * 11u);
 }
@@ -155,4 +160,55 @@ TEST_F(ShakeTest, AtTheTopLeftOfTheScreenTheWindowMovesPastTheEdges) {
   W().Clear1Click(W().Clear1);
   EXPECT_EQ(Ws().Moves[2], (TPoint{-6, -6}));
   EXPECT_EQ((TPoint{W().Left(), W().Top()}), (TPoint{0, 0}));
+}
+
+// A window system that answers moves late, as a busy X server does. A move
+// onto the place the window already has is no request, so it gets no answer.
+class LateAnswersShakeTest : public ShakeTest {
+ protected:
+  void SetUp() override {
+    ShakeTest::SetUp();
+    if (const std::string limit = LateMoveAnswersLimit(); !limit.empty()) GTEST_SKIP() << limit;
+  }
+  void TearDown() override {
+    Ws().OnMove = nullptr;
+    ShakeTest::TearDown();
+  }
+  // The requests among the moves so far: each move that changed the place.
+  static std::vector<TPoint> Requests() {
+    std::vector<TPoint> requests;
+    TPoint place{300, 200};
+    for (TPoint move : Ws().Moves)
+      if (move != place) requests.push_back(place = move);
+    return requests;
+  }
+  TPoint Bounds() { return {W().Left(), W().Top()}; }
+};
+
+TEST_F(LateAnswersShakeTest, EachAnswerComingAfterTheNextMoveNeverMisleadsTheNextJolt) {
+  Ws().OnMove = [this] {
+    const auto& m = Ws().Moves;
+    if (m.size() >= 2 && m.back() != m[m.size() - 2]) SendWindowSystemMove(W(), m[m.size() - 2]);
+  };
+  W().Clear1Click(W().Clear1);
+  ExpectOneShakeFromTheStart();
+}
+
+TEST_F(LateAnswersShakeTest, AnswersArrivingOnlyAfterTheWholeShakeNeverUndoTheRestore) {
+  W().Clear1Click(W().Clear1);
+  const std::vector<TPoint> requests = Requests();
+  ASSERT_EQ(requests.back(), (TPoint{300, 200}));
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SendWindowSystemMove(W(), requests[i]);
+    EXPECT_EQ(Bounds(), (TPoint{300, 200})) << "after the answer to request " << i + 1;
+  }
+}
+
+TEST_F(LateAnswersShakeTest, AMoveOfTheWindowSystemsOwnIsTakenAndTheNextMoveIsNotSkipped) {
+  W().Clear1Click(W().Clear1);
+  SendWindowSystemMove(W(), {500, 400});
+  EXPECT_EQ(Bounds(), (TPoint{500, 400}));
+  W().SetLeft(300);
+  EXPECT_EQ(Ws().Moves.back(), (TPoint{300, 400}));
+  EXPECT_EQ(Bounds(), (TPoint{300, 400}));
 }

@@ -3,10 +3,12 @@ started as a user starts it (the Linux program, or the Windows program under
 Wine), xdotool for keys and mouse, screenshots and the clipboard read back
 with xclip."""
 
+import contextlib
 import io
 import os
 import pathlib
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -28,14 +30,34 @@ def wait_until(predicate, timeout=15.0, interval=0.05, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def start_xvfb(screen=SCREEN, args=("-nolisten", "tcp")):
+    """Starts Xvfb on a display number it picks itself, so parallel runs never
+    collide; returns the process and the display number."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             f"{screen[0]}x{screen[1]}x24", *args],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        proc.kill()
+        proc.wait()
+        raise RuntimeError("Xvfb did not start")
+    return proc, int(number)
+
+
 class Desktop:
     """A screen of `screen` pixels; `xft_dpi`, when given, is the desktop's
-    Xft.dpi resource, as GNOME and most X11 desktops say their scale."""
+    Xft.dpi resource, as GNOME and most X11 desktops say their scale;
+    `server_args`, the X server's own options."""
 
-    def __init__(self, extra_env=None, screen=SCREEN, xft_dpi=None):
+    def __init__(self, extra_env=None, screen=SCREEN, xft_dpi=None, server_args=("-nolisten", "tcp")):
         self._procs = []
         self.screen = screen
-        self.display = self._start_server()
+        self.server, self.number = start_xvfb(screen, server_args)
+        self._procs.append(self.server)
+        self.display = f":{self.number}"
         self.env = dict(os.environ, DISPLAY=self.display, **(extra_env or {}))
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
@@ -44,20 +66,6 @@ class Desktop:
         if xft_dpi:
             # Set while openbox is connected: a server whose last client leaves resets and forgets it.
             self.run(["xrdb", "-nocpp", "-merge"], input=f"Xft.dpi: {xft_dpi}\n")
-
-    def _start_server(self):
-        """Starts Xvfb on a display number it picks itself, so parallel runs never collide."""
-        read_end, write_end = os.pipe()
-        proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                 f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten", "tcp"],
-                                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self._procs.append(proc)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise RuntimeError("Xvfb did not start")
-        return f":{number}"
 
     def window_manager_runs(self):
         """True while the window that the root names as the window manager's exists."""
@@ -106,6 +114,18 @@ class Desktop:
         data = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"], env=self.env,
                               check=True, capture_output=True, timeout=10).stdout
         return Image.open(io.BytesIO(data)).convert("RGB")
+
+    @contextlib.contextmanager
+    def busy(self, loops=2):
+        """Keeps the X server busy, as screen recorders do: loops of whole-screen screenshots."""
+        loop = "while :; do import -window root png:- >/dev/null 2>&1; done"
+        procs = [subprocess.Popen(["sh", "-c", loop], env=self.env, start_new_session=True) for _ in range(loops)]
+        try:
+            yield
+        finally:
+            for proc in procs:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.wait()
 
     def close(self):
         for proc in reversed(self._procs):

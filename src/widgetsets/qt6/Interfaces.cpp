@@ -1,55 +1,150 @@
 // Start-up of the Qt widget set.
 #include "components/Interfaces.h"
 
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
 #include "QtWidgetSet.h"
 
 namespace {
 
-// True when DISPLAY names a local X server whose socket accepts a connection,
-// or names a display this check cannot judge (a remote one).
-bool LocalDisplayReachable(const char* display) {
-  if (display[0] != ':') return true;
-  const std::string number = std::string(display + 1).substr(0, std::strcspn(display + 1, "."));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%s", number.c_str());
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  if (fd < 0) return true;
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
+// How long an X server may take to answer a new connection before the
+// program gives up on it.
+constexpr std::chrono::milliseconds kDisplayAnswerDeadline{5000};
+
+// What became of the trial connection to the display.
+struct TDisplayTrial {
+  bool Answered = false;  // the server answered within the deadline
+  int Error = 0;          // xcb's connection error, 0 when the connection stands
+  std::string Reason;     // what the server said when it refused
+};
+
+// Connects to the display in a child process, which the deadline can end
+// however the server behaves; libxcb writes a refusal's reason to stderr,
+// so the child's stderr is read back as the reason.
+TDisplayTrial TryDisplay(const char* display) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return {true, 0, {}};  // no way to try: leave it to Qt
+  const pid_t child = fork();
+  if (child < 0) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return {true, 0, {}};
+  }
+  if (child == 0) {
+    dup2(pipeFds[1], STDERR_FILENO);
+    close(pipeFds[0]);
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display, &screen);
+    int error = xcb_connection_has_error(connection);
+    if (!error && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) error = XCB_CONN_CLOSED_INVALID_SCREEN;
+    xcb_disconnect(connection);
+    _exit(error);
+  }
+  close(pipeFds[1]);
+  TDisplayTrial trial;
+  const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerDeadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;  // no answer in time
+    pollfd reader{pipeFds[0], POLLIN, 0};
+    const int ready = poll(&reader, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buffer[256];
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {  // the child has finished
+      trial.Answered = true;
+      break;
+    }
+    trial.Reason.append(buffer, static_cast<size_t>(got));
+  }
+  close(pipeFds[0]);
+  if (!trial.Answered) kill(child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (trial.Answered) trial.Error = WIFEXITED(status) ? WEXITSTATUS(status) : XCB_CONN_ERROR;
+  return trial;
+}
+
+// Why a display cannot be used, in the user's words; empty when it can.
+std::string DisplayProblem(const char* display) {
+  const TDisplayTrial trial = TryDisplay(display);
+  if (!trial.Answered) return "does not answer";
+  switch (trial.Error) {
+    case 0: return {};
+    case XCB_CONN_CLOSED_PARSE_ERR: return "is not a display name";
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return "has no such screen";
+    default: break;
+  }
+  std::string reason = trial.Reason.substr(0, trial.Reason.find_first_of("\r\n"));
+  while (!reason.empty() && reason.back() == ' ') reason.pop_back();
+  return reason.empty() ? "cannot be reached" : "refused the connection (" + reason + ")";
+}
+
+[[noreturn]] void ExitNeeding(const std::string& what) {
+  std::fprintf(stderr, "Zorvanta needs %s.\n", what.c_str());
+  std::exit(1);
+}
+
+// Qt's platform list: the X11 one, or none chosen yet.
+bool PlatformIsX11(const char* platform) {
+  return !platform || (std::strncmp(platform, "xcb", 3) == 0 && (platform[3] == '\0' || platform[3] == ';'));
 }
 
 // Wayland lets no client place its own window, which centring and the shake
-// need, so a Wayland session runs the program on XWayland.
+// need, so a Wayland session runs the program on XWayland. Whichever way the
+// program reaches X, the X library judges the display before Qt meets it.
 void ChooseX11OrExplain() {
-  if (std::getenv("QT_QPA_PLATFORM")) return;  // the user chose a platform
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!PlatformIsX11(platform)) return;  // the user chose another platform
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::fprintf(stderr, std::getenv("WAYLAND_DISPLAY")
-                             ? "Zorvanta needs an X11 display: this Wayland session offers no XWayland (DISPLAY is not set).\n"
-                             : "Zorvanta needs a graphical display: no X11 display was found (DISPLAY is not set).\n");
-    std::exit(1);
+    ExitNeeding(std::getenv("WAYLAND_DISPLAY")
+                    ? "an X11 display: this Wayland session offers no XWayland (DISPLAY is not set)"
+                    : "a graphical display: no X11 display was found (DISPLAY is not set)");
   }
-  if (!LocalDisplayReachable(display)) {
-    std::fprintf(stderr, "Zorvanta needs a graphical display: the X11 display %s does not answer.\n", display);
-    std::exit(1);
+  const std::string problem = DisplayProblem(display);
+  if (!problem.empty()) ExitNeeding(std::string("a graphical display: the X11 display ") + display + " " + problem);
+  if (!platform) setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's X11 platform says so when the connection to the X server breaks
+// (killed, ended with the session, or this client killed), then exits on its
+// own. The program says it in one line and ends at once: with no display,
+// nothing is left to show or to save, and no destructor need run.
+void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "Zorvanta lost its display: the connection to the X11 display %s broke.\n",
+                 display ? display : "");
+    std::_Exit(1);
   }
-  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  qtMessages(type, context, message);
 }
 
 }  // namespace
 
 std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
   ChooseX11OrExplain();
+  qtMessages = qInstallMessageHandler(EndOnLostDisplay);
   return std::make_unique<TQtWidgetSet>(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <utility>
 
+#include <xcb/xcb.h>
+
 #include "QtGraphics.h"
 #include "QtKeys.h"
 #include "QtWidgetSet.h"
@@ -24,6 +26,7 @@ TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params)
   const TRect& b = params.Bounds;
   setGeometry(b.Left, b.Top, b.Width(), b.Height());
   setFixedSize(b.Width(), b.Height());
+  QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 void TQtFormWindow::paintEvent(QPaintEvent* event) {
@@ -42,7 +45,7 @@ void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
   if (Moving()) {
     // The move loop has the keyboard: Esc puts the window back and ends it.
     if (event->key() == Qt::Key_Escape) {
-      move(moveStartPos_);
+      MoveTo(moveStartPos_);
       ReportBounds();
       moveLoop_->quit();
     }
@@ -90,7 +93,7 @@ void TQtFormWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void TQtFormWindow::mouseMoveEvent(QMouseEvent* event) {
   if (Moving()) {
-    move(moveStartPos_ + (event->globalPosition().toPoint() - moveStartCursor_));
+    MoveTo(moveStartPos_ + (event->globalPosition().toPoint() - moveStartCursor_));
     ReportBounds();
     return;
   }
@@ -112,6 +115,33 @@ void TQtFormWindow::RunMoveLoop() {
 void TQtFormWindow::Click(TPoint point) {
   sink_.Mouse({TMouseAction::Down, TMouseButton::mbLeft, ssLeft, point});
   sink_.Mouse({TMouseAction::Up, TMouseButton::mbLeft, 0, point});
+}
+
+void TQtFormWindow::MoveTo(QPoint position) {
+  // Qt asks the X server only for a change, and only of a shown window.
+  if (isVisible() && position != pos()) moveRequests_.Requested(NativePosition(position));
+  move(position);
+}
+
+TPoint TQtFormWindow::NativePosition(QPoint position) const {
+  const qreal ratio = devicePixelRatio();
+  return {qRound(position.x() * ratio), qRound(position.y() * ratio)};
+}
+
+bool TQtFormWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+  if (eventType != "xcb_generic_event_t" || !moveRequests_.Any()) return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+  const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+  if (configure->window != internalWinId()) return false;
+  const TPoint reported{configure->x, configure->y};
+  // The window manager's answers are in screen coordinates. The server's own
+  // are in the parent's, the screen's only without a window manager; Qt reads
+  // the place afresh for them, which may be one the window manager has not
+  // left yet. The window manager's answers tell every place in turn.
+  const bool fromWindowManager = event->response_type & 0x80;
+  if (!fromWindowManager) return !moveRequests_.IsLatest(reported);
+  return !moveRequests_.IsCurrent(reported);
 }
 
 void TQtFormWindow::ReportBounds() {

@@ -2,6 +2,7 @@
 // its events to the form and paints by letting the form blit its pictures.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QEventLoop>
 #include <QPoint>
 #include <QWidget>
@@ -9,7 +10,7 @@
 
 #include "components/WidgetSet.h"
 
-class TQtFormWindow : public QWidget {
+class TQtFormWindow : public QWidget, private QAbstractNativeEventFilter {
  public:
   TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params);
 
@@ -18,6 +19,8 @@ class TQtFormWindow : public QWidget {
   // that started the move is released. Returns when the move has ended.
   void RunMoveLoop();
   bool Moving() const { return moveLoop_ != nullptr; }
+  // Asks the window system to move the window there.
+  void MoveTo(QPoint position);
   // Tells the form the window's current outer rectangle.
   void ReportBounds();
   // The controls a user works, as the form describes them to assistive technology.
@@ -38,6 +41,10 @@ class TQtFormWindow : public QWidget {
 
  private:
   void SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra);
+  // Keeps the X server's late answers to earlier moves from Qt, so neither Qt
+  // nor the form ever takes an older position for the current one.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  TPoint NativePosition(QPoint position) const;
 
   TWindowSink& sink_;
   const std::vector<TAccessibleControl> accessibleControls_;
@@ -46,4 +53,5 @@ class TQtFormWindow : public QWidget {
   Qt::MouseButton moveButton_ = Qt::NoButton;
   QPoint moveStartCursor_;
   QPoint moveStartPos_;
+  TMoveRequests moveRequests_;  // in the X server's pixels
 };

@@ -223,7 +223,7 @@ void TQtWidgetSet::ShowFormWindow(TWindowHandle handle, TShowState state) {
 
 void TQtWidgetSet::PlaceWindow(TQtFormWindow* window, const TRect& b) {
   if (window->width() != b.Width() || window->height() != b.Height()) window->setFixedSize(b.Width(), b.Height());
-  window->move(b.Left, b.Top);
+  window->MoveTo(QPoint(b.Left, b.Top));
   window->ReportBounds();
 }
 

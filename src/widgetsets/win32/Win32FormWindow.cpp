@@ -141,6 +141,14 @@ LRESULT TWin32FormWindow::OnWindowPosChanging(WINDOWPOS& position) {
     position.cx = requestedSize_.cx;
     position.cy = requestedSize_.cy;
   }
+  // Other than the program's own move, a move onto a place older than the
+  // latest one asked for is Wine applying the X server's late answer to an
+  // earlier move. The window stays where the program put it: else the form
+  // would take the older place for the current one, and Wine would send it
+  // back to the X server and skip a later move onto it.
+  const TPoint place{position.x, position.y};
+  const bool asked = requestedMove_ && *requestedMove_ == place;
+  if (!asked && !(position.flags & SWP_NOMOVE) && !moveRequests_.IsCurrent(place)) position.flags |= SWP_NOMOVE;
   return DefWindowProcA(window_, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
 }
 
@@ -238,5 +246,7 @@ void TWin32FormWindow::RunMoveLoop() {
 }
 
 void TWin32FormWindow::MoveTo(POINT topLeft) {
-  SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RequestMove(Bounds(topLeft.x, topLeft.y, 0, 0), [&] {
+    SetWindowPos(window_, nullptr, topLeft.x, topLeft.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  });
 }

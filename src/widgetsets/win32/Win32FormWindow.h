@@ -3,6 +3,8 @@
 // form blit its pictures.
 #pragma once
 
+#include <optional>
+
 #include "Win32Graphics.h"
 
 class TWin32FormWindow {
@@ -28,6 +30,16 @@ class TWin32FormWindow {
   // The modal move loop of a drag begun by a button press on the window:
   // returns when the button comes up (at once when it already has).
   void RunMoveLoop();
+  // Moves the window by `move`, a call that sends WM_WINDOWPOSCHANGED itself,
+  // to the place that the program asks for.
+  template <class Move>
+  void RequestMove(const TRect& bounds, Move move) {
+    const TPoint place{bounds.Left, bounds.Top};
+    if (IsWindowVisible(window_)) moveRequests_.Requested(place);
+    requestedMove_ = place;
+    move();
+    requestedMove_.reset();
+  }
 
  private:
   TWin32FormWindow(HWND window, TWindowSink& sink, const CREATESTRUCTA& creation)
@@ -55,4 +67,8 @@ class TWin32FormWindow {
   bool resizable_;
   bool moveHasFocus_ = false;  // the move loop began with the focus and has kept it
   SIZE requestedSize_;
+  // Wine moves the window again when the X server's late answers to earlier
+  // moves arrive; those are not where the program has put the window since.
+  TMoveRequests moveRequests_;
+  std::optional<TPoint> requestedMove_;  // while the program's own move call runs
 };

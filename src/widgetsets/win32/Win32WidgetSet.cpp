@@ -311,12 +311,16 @@ void TWin32WidgetSet::OnApplicationRestored() {
 
 void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
   RequestSize(handle, b);
-  MoveWindow(Hwnd(handle), b.Left, b.Top, b.Width(), b.Height(), repaint);
+  HWND window = Hwnd(handle);
+  TWin32FormWindow::FromHandle(window)->RequestMove(
+      b, [&] { MoveWindow(window, b.Left, b.Top, b.Width(), b.Height(), repaint); });
 }
 
 void TWin32WidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& b) {
   RequestSize(handle, b);
-  SetWindowPos(Hwnd(handle), nullptr, b.Left, b.Top, b.Width(), b.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND window = Hwnd(handle);
+  TWin32FormWindow::FromHandle(window)->RequestMove(
+      b, [&] { SetWindowPos(window, nullptr, b.Left, b.Top, b.Width(), b.Height(), SWP_NOZORDER | SWP_NOACTIVATE); });
 }
 
 void TWin32WidgetSet::RequestSize(TWindowHandle handle, const TRect& bounds) {

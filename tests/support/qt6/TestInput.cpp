@@ -1,8 +1,12 @@
 #include "support/TestInput.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <cstdint>
+
+#include <xcb/xcb.h>
 
 #include "QtFormWindow.h"
 #include "QtWidgetSet.h"
@@ -79,9 +83,27 @@ void SendMouseMove(TForm& form, TPoint client) {
   SendMouse(form, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, client);
 }
 
+void SendWindowSystemMove(TForm& form, TPoint screen) {
+  // As the window manager answers on X: a ConfigureNotify in screen
+  // coordinates, which Qt applies unless a native event filter keeps it.
+  QWidget* window = TQtWidgetSet::Window(form.Handle());
+  xcb_configure_notify_event_t event{};
+  event.response_type = XCB_CONFIGURE_NOTIFY | 0x80;
+  event.window = static_cast<xcb_window_t>(window->internalWinId());
+  event.x = static_cast<std::int16_t>(screen.X);
+  event.y = static_cast<std::int16_t>(screen.Y);
+  event.width = static_cast<std::uint16_t>(window->width());
+  event.height = static_cast<std::uint16_t>(window->height());
+  qintptr result = 0;
+  if (!QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &event, &result))
+    window->move(screen.X, screen.Y);
+}
+
 void Pump() {
   QApplication::processEvents();
   QApplication::processEvents();
 }
 
 std::string MessageNestingLimit() { return {}; }
+
+std::string LateMoveAnswersLimit() { return {}; }

@@ -70,6 +70,13 @@ void SendMouseUp(TForm& form, TMouseButton button, TPoint client) {
 
 void SendMouseMove(TForm& form, TPoint client) { SendMessageA(Window(form), WM_MOUSEMOVE, 0, Point(client)); }
 
+void SendWindowSystemMove(TForm& form, TPoint screen) {
+  // As Wine does when the X server's answer to an earlier move arrives.
+  SetWindowPos(Window(form), nullptr, screen.X, screen.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string LateMoveAnswersLimit() { return {}; }
+
 void Pump() {
   for (int round = 0; round < 2; ++round) {
     MSG msg;
