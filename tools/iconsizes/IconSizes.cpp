@@ -6,9 +6,12 @@
 //   zorvanta-iconsizes OUT_DIR SIZES DRAWN.ico...
 //
 // SIZES is a comma-separated list. Writes OUT_DIR/NxN.png for each size (the
-// hicolor theme's icons) and OUT_DIR/MAINICON, every size for the window in
-// the layout of _NET_WM_ICON: width, height, then the ARGB pixels row by row,
-// each a little-endian 32-bit word, so the program needs no image decoder.
+// hicolor theme's icons) and OUT_DIR/MAINICON, what the window's icon is made
+// of, as little-endian 32-bit words, so the program needs no image decoder:
+// the number of sizes; for each size, the size and the drawn icon's size it is
+// scaled up from; then each drawn icon: its size and its ARGB pixels row by
+// row. The program scales them up as it sends them, so the larger sizes
+// never take room in it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -39,16 +42,19 @@ std::map<int, QImage> readDrawn(const QStringList& paths) {
   return drawn;
 }
 
-QImage atSize(const std::map<int, QImage>& drawn, int size) {
-  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-    if (size % it->first != 0) continue;
-    const int scale = size / it->first;
-    QImage out(size, size, QImage::Format_ARGB32);
-    for (int y = 0; y < size; ++y)
-      for (int x = 0; x < size; ++x) out.setPixel(x, y, it->second.pixel(x / scale, y / scale));
-    return out;
-  }
+int drawnSizeFor(const std::map<int, QImage>& drawn, int size) {
+  for (auto it = drawn.rbegin(); it != drawn.rend(); ++it)
+    if (size % it->first == 0) return it->first;
   throw std::runtime_error("no drawn icon divides the size " + std::to_string(size));
+}
+
+QImage atSize(const std::map<int, QImage>& drawn, int size) {
+  const QImage& art = drawn.at(drawnSizeFor(drawn, size));
+  const int scale = size / art.width();
+  QImage out(size, size, QImage::Format_ARGB32);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) out.setPixel(x, y, art.pixel(x / scale, y / scale));
+  return out;
 }
 
 void appendWord(QByteArray& out, quint32 word) {
@@ -74,15 +80,23 @@ int main(int argc, char* argv[]) {
   try {
     const QDir out(args[1]);
     const std::map<int, QImage> drawn = readDrawn(args.mid(3));
+    const QStringList sizes = args[2].split(',');
     QByteArray windowIcon;
-    for (const QString& item : args[2].split(',')) {
+    appendWord(windowIcon, quint32(sizes.size()));
+    std::map<int, const QImage*> used;
+    for (const QString& item : sizes) {
       const QImage icon = atSize(drawn, item.toInt());
       const QString png = out.filePath(QString("%1x%1.png").arg(icon.width()));
       if (!icon.save(png, "PNG")) throw std::runtime_error("cannot write " + png.toStdString());
+      const int from = drawnSizeFor(drawn, icon.width());
+      used[from] = &drawn.at(from);
       appendWord(windowIcon, quint32(icon.width()));
-      appendWord(windowIcon, quint32(icon.height()));
-      for (int y = 0; y < icon.height(); ++y)
-        for (int x = 0; x < icon.width(); ++x) appendWord(windowIcon, icon.pixel(x, y));
+      appendWord(windowIcon, quint32(from));
+    }
+    for (const auto& [size, art] : used) {
+      appendWord(windowIcon, quint32(size));
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) appendWord(windowIcon, art->pixel(x, y));
     }
     write(out.filePath("MAINICON"), windowIcon);
   } catch (const std::exception& e) {
