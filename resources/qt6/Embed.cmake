@@ -1,7 +1,8 @@
 # Qt keeps embedded resources in its resource system, under ":/NAME". MAINICON
-# is the icon at every size as the window takes it (tools/iconsizes). They are
-# stored uncompressed, so the program reads them in place, in its own image,
-# with no copy and no decompressor.
+# is the drawn icons and the sizes the window offers, each scaled up from one
+# of them as it is sent (tools/iconsizes). They are stored uncompressed, so
+# the program reads them in place, in its own image, with no copy and no
+# decompressor.
 set_source_files_properties(${ZORVANTA_LAYOUT} PROPERTIES GENERATED TRUE)
 
 function(zorvanta_embed_resources target)
