@@ -141,9 +141,19 @@ void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const Q
   qtMessages(type, context, message);
 }
 
+// A write to an X server that has just gone would otherwise end the program
+// by SIGPIPE; ignored, the write fails, the X library marks the connection
+// broken and Qt reports it, which ends the program with its one line.
+void FailWritesToAClosedDisplay() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 }  // namespace
 
 std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
+  FailWritesToAClosedDisplay();
   ChooseX11OrExplain();
   qtMessages = qInstallMessageHandler(EndOnLostDisplay);
   return std::make_unique<TQtWidgetSet>(argc, argv);
