@@ -128,26 +128,23 @@ class DisplayDesktop(Desktop):
         self.env["DISPLAY"] = name.format(self.number)
 
 
-def start_in_namespace_without_socket_files(desktop):
-    # Only the abstract socket is left to reach the server by.
-    script = 'mount -t tmpfs none /tmp/.X11-unix && exec "$0"'
-    return ProgramWindow(desktop, ["unshare", "--mount", "--propagation", "private", "sh", "-c", script, ZORVANTA])
-
-
 REACHABLE = {
-    "unix:N": ("unix:{}", {}, None),
-    "localhost:N over TCP": ("localhost:{}", {"server_args": ("-listen", "tcp")}, None),
-    "QT_QPA_PLATFORM=xcb": (":{}", {"extra_env": {"QT_QPA_PLATFORM": "xcb"}}, None),
-    "the abstract socket only": (":{}", {}, start_in_namespace_without_socket_files),
+    "unix:N": ("unix:{}", {}),
+    "localhost:N over TCP": ("localhost:{}", {"server_args": ("-listen", "tcp")}),
+    "QT_QPA_PLATFORM=xcb": (":{}", {"extra_env": {"QT_QPA_PLATFORM": "xcb"}}),
+    # The server makes no socket file: only the abstract socket reaches it.
+    "the abstract socket only": (":{}", {"server_args": ("-nolisten", "tcp", "-nolisten", "unix")}),
 }
 
 
-@pytest.mark.parametrize("name, desktop_args, start", REACHABLE.values(), ids=REACHABLE.keys())
-def test_every_display_the_x_library_reaches_is_used(name, desktop_args, start):
+@pytest.mark.parametrize("name, desktop_args", REACHABLE.values(), ids=REACHABLE.keys())
+def test_every_display_the_x_library_reaches_is_used(name, desktop_args):
     desktop = DisplayDesktop(name, **desktop_args)
     program = None
     try:
-        program = start(desktop) if start else ProgramWindow(desktop, [ZORVANTA])  # waits for the painted window
+        if "unix" in desktop_args.get("server_args", ()):
+            assert not os.path.exists(f"/tmp/.X11-unix/X{desktop.number}"), "the server made its socket file"
+        program = ProgramWindow(desktop, [ZORVANTA])  # waits for the painted window
         assert program.proc.poll() is None
     finally:
         if program:
