@@ -1,9 +1,7 @@
 // Start-up of the Qt widget set.
 #include "components/Interfaces.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -12,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <QByteArray>
 #include <QString>
@@ -33,53 +34,38 @@ struct TDisplayTrial {
   std::string Reason;     // what the server said when it refused
 };
 
-// Connects to the display in a child process, which the deadline can end
-// however the server behaves; libxcb writes a refusal's reason to stderr,
-// so the child's stderr is read back as the reason.
+// Connects to the display on a thread of its own, which the deadline can
+// leave behind however the server behaves (the program then ends). libxcb
+// writes a refusal's reason to stderr, so stderr is a pipe meanwhile and its
+// text is the reason. Nothing else runs yet to write there.
 TDisplayTrial TryDisplay(const char* display) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {true, 0, {}};  // no way to try: leave it to Qt
-  const pid_t child = fork();
-  if (child < 0) {
-    close(pipeFds[0]);
-    close(pipeFds[1]);
-    return {true, 0, {}};
-  }
-  if (child == 0) {
-    dup2(pipeFds[1], STDERR_FILENO);
-    close(pipeFds[0]);
+  const int stderrFd = dup(STDERR_FILENO);
+  dup2(pipeFds[1], STDERR_FILENO);
+  close(pipeFds[1]);
+  auto connected = std::make_shared<std::promise<int>>();
+  std::future<int> error = connected->get_future();
+  std::thread([display, connected] {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display, &screen);
-    int error = xcb_connection_has_error(connection);
-    if (!error && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) error = XCB_CONN_CLOSED_INVALID_SCREEN;
+    int status = xcb_connection_has_error(connection);
+    if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
     xcb_disconnect(connection);
-    _exit(error);
-  }
-  close(pipeFds[1]);
+    connected->set_value(status);
+  }).detach();
   TDisplayTrial trial;
-  const auto deadline = std::chrono::steady_clock::now() + kDisplayAnswerDeadline;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;  // no answer in time
-    pollfd reader{pipeFds[0], POLLIN, 0};
-    const int ready = poll(&reader, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
+  trial.Answered = error.wait_for(kDisplayAnswerDeadline) == std::future_status::ready;
+  dup2(stderrFd, STDERR_FILENO);  // the pipe's last writer goes with it once the trial is over
+  close(stderrFd);
+  if (trial.Answered) {
+    trial.Error = error.get();
     char buffer[256];
-    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {  // the child has finished
-      trial.Answered = true;
-      break;
-    }
-    trial.Reason.append(buffer, static_cast<size_t>(got));
+    ssize_t got;
+    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+      if (got > 0) trial.Reason.append(buffer, static_cast<size_t>(got));
   }
   close(pipeFds[0]);
-  if (!trial.Answered) kill(child, SIGKILL);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (trial.Answered) trial.Error = WIFEXITED(status) ? WEXITSTATUS(status) : XCB_CONN_ERROR;
   return trial;
 }
 
