@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -44,22 +46,33 @@ TDisplayTrial TryDisplay(const char* display) {
   const int stderrFd = dup(STDERR_FILENO);
   dup2(pipeFds[1], STDERR_FILENO);
   close(pipeFds[1]);
-  auto connected = std::make_shared<std::promise<int>>();
-  std::future<int> error = connected->get_future();
-  std::thread([display, connected] {
+  // Not std::future: its call_once reaches libstdc++'s thread-local state,
+  // which would make the program need the dynamic loader by name.
+  struct TAttempt {
+    std::mutex Lock;
+    std::condition_variable Done;
+    std::optional<int> Error;
+  };
+  auto attempt = std::make_shared<TAttempt>();
+  std::thread([display, attempt] {
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display, &screen);
     int status = xcb_connection_has_error(connection);
     if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
     xcb_disconnect(connection);
-    connected->set_value(status);
+    const std::lock_guard<std::mutex> lock(attempt->Lock);
+    attempt->Error = status;
+    attempt->Done.notify_one();
   }).detach();
   TDisplayTrial trial;
-  trial.Answered = error.wait_for(kDisplayAnswerDeadline) == std::future_status::ready;
+  {
+    std::unique_lock<std::mutex> lock(attempt->Lock);
+    trial.Answered = attempt->Done.wait_for(lock, kDisplayAnswerDeadline, [&] { return attempt->Error.has_value(); });
+    if (trial.Answered) trial.Error = *attempt->Error;
+  }
   dup2(stderrFd, STDERR_FILENO);  // the pipe's last writer goes with it once the trial is over
   close(stderrFd);
   if (trial.Answered) {
-    trial.Error = error.get();
     char buffer[256];
     ssize_t got;
     while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
