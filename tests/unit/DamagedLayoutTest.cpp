@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,24 @@ void Set(TFormObject& object, const std::string& name, TValue value) {
     }
   object.Properties.push_back({name, std::move(value)});
 }
+
+// Start-up with the layout as its resource: the application, its widget set
+// and the window it made (null when creation failed before binding it).
+struct TStartedWith {
+  explicit TStartedWith(const TFormObject& layout) : TStartedWith(WidgetSetWith(layout)) {}
+  explicit TStartedWith(std::unique_ptr<TNullWidgetSet> owned)
+      : ws(owned.get()), application(StartApplication(std::move(owned))) {
+    Application->CreateForm(window);
+  }
+  static std::unique_ptr<TNullWidgetSet> WidgetSetWith(const TFormObject& layout) {
+    auto ws = std::make_unique<TNullWidgetSet>();
+    ws->Layout = WriteFormStream(layout);
+    return ws;
+  }
+  TNullWidgetSet* ws;
+  TRunningApplication application;
+  TZorvantaWindow* window = nullptr;
+};
 
 // Sets the pixel offset of the BMP in an image's picture block: after the
 // class name's length byte and "TBitmap", the block's 32-bit length, then the
@@ -132,13 +151,9 @@ class DamagedLayoutTest : public ::testing::TestWithParam<TDamageCase> {};
 TEST_P(DamagedLayoutTest, EndsStartUpWithTheDamagedLayoutsError) {
   TFormObject layout = ReadFormStream(RealLayoutBytes());
   GetParam().damage(layout);
-  const TBytes stream = WriteFormStream(layout);
-  auto owned = std::make_unique<TNullWidgetSet>();
-  TNullWidgetSet& ws = *owned;
-  ws.Layout = stream;
-  const auto application = StartApplication(std::move(owned));
-  TZorvantaWindow* window = nullptr;
-  Application->CreateForm(window);
+  const TStartedWith started(layout);
+  const TNullWidgetSet& ws = *started.ws;
+  TZorvantaWindow* const window = started.window;
   EXPECT_EQ(ws.ErrorBoxes, 1);
   EXPECT_NE(ws.LastErrorText.find(GetParam().message), std::string::npos) << ws.LastErrorText;
   EXPECT_EQ(Application->MainForm(), nullptr);
@@ -158,13 +173,9 @@ TEST(DamagedLayoutEdgeTest, ValuesAtTheLimitsBuildTheWindow) {
   Set(Child(layout, "Img"), "Width", 16384);
   Set(Child(layout, "Img"), "Height", 1024);  // 16 M pixels exactly
   Set(layout, "Font.Size", 1000);
-  const TBytes stream = WriteFormStream(layout);
-  auto owned = std::make_unique<TNullWidgetSet>();
-  TNullWidgetSet& ws = *owned;
-  ws.Layout = stream;
-  const auto application = StartApplication(std::move(owned));
-  TZorvantaWindow* window = nullptr;
-  Application->CreateForm(window);
+  const TStartedWith started(layout);
+  const TNullWidgetSet& ws = *started.ws;
+  TZorvantaWindow* const window = started.window;
   EXPECT_EQ(ws.ErrorBoxes, 0) << ws.LastErrorText;
   ASSERT_EQ(Application->MainForm(), window);
   EXPECT_EQ(window->Img->Picture.Bitmap().Width(), 16384) << "the surface is made at its full size";
