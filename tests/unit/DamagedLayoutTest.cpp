@@ -42,19 +42,22 @@ void Set(TFormObject& object, const std::string& name, TValue value) {
 // Start-up with the layout as its resource: the application, its widget set
 // and the window it made (null when creation failed before binding it).
 struct TStartedWith {
-  explicit TStartedWith(const TFormObject& layout) : TStartedWith(WidgetSetWith(layout)) {}
-  explicit TStartedWith(std::unique_ptr<TNullWidgetSet> owned)
-      : ws(owned.get()), application(StartApplication(std::move(owned))) {
+  explicit TStartedWith(const TFormObject& layout)
+      : stream(WriteFormStream(layout)), application(StartApplication(NullWidgetSetReading(stream, ws))) {
     Application->CreateForm(window);
   }
-  static std::unique_ptr<TNullWidgetSet> WidgetSetWith(const TFormObject& layout) {
-    auto ws = std::make_unique<TNullWidgetSet>();
-    ws->Layout = WriteFormStream(layout);
-    return ws;
-  }
-  TNullWidgetSet* ws;
+  const TBytes stream;  // the widget set's resource is a view of it
+  TNullWidgetSet* ws = nullptr;
   TRunningApplication application;
   TZorvantaWindow* window = nullptr;
+
+ private:
+  static std::unique_ptr<TNullWidgetSet> NullWidgetSetReading(const TBytes& stream, TNullWidgetSet*& ws) {
+    auto owned = std::make_unique<TNullWidgetSet>();
+    owned->Layout = stream;
+    ws = owned.get();
+    return owned;
+  }
 };
 
 // Sets the pixel offset of the BMP in an image's picture block: after the
