@@ -223,13 +223,17 @@ class ProgramWindow:
         self.move_pointer(x, y)
         self.desktop.xdotool("click", button)
 
-    def drag(self, start, steps, step=(5, 4), button=1):
-        """Presses at a client point, moves the pointer `steps` times by `step`, releases."""
+    def press_and_move(self, start, steps, step=(5, 4), button=1):
+        """Presses at a client point and moves the pointer `steps` times by `step`, the button held."""
         self.move_pointer(*start)
         self.desktop.xdotool("mousedown", button)
         for _ in range(steps):
             time.sleep(0.03)
             self.desktop.xdotool("mousemove_relative", "--", *step)
+
+    def drag(self, start, steps, step=(5, 4), button=1):
+        """Presses at a client point, moves the pointer `steps` times by `step`, releases."""
+        self.press_and_move(start, steps, step, button)
         time.sleep(0.1)
         self.desktop.xdotool("mouseup", button)
 

@@ -165,10 +165,7 @@ def menu_open(program):
 
 
 def dragging(program):
-    program.move_pointer(25, 150)
-    program.desktop.xdotool("mousedown", 1)
-    for _ in range(3):
-        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    program.press_and_move((25, 150), steps=3)
     time.sleep(0.2)  # in the move loop, the button still down
 
 

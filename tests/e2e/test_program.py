@@ -258,11 +258,7 @@ def test_on_a_screen_smaller_than_the_window_it_keeps_its_size(small_desktop):
 @wine_only
 def test_a_window_manager_restart_during_a_drag_leaves_the_menu_working(program):
     start_position = program.position()
-    program.move_pointer(25, 150)
-    program.desktop.xdotool("mousedown", 1)
-    for _ in range(5):
-        time.sleep(0.03)
-        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    program.press_and_move((25, 150), steps=5)
     program.desktop.restart_window_manager()
     program.desktop.xdotool("mouseup", 1)
     time.sleep(0.5)

@@ -173,11 +173,7 @@ def test_the_menu_is_a_desktop_menu_of_page_elements(program):
 
 def test_esc_during_a_drag_puts_the_window_back(program):
     start_position = program.position()
-    program.move_pointer(25, 150)
-    program.desktop.xdotool("mousedown", 1)
-    for _ in range(6):
-        time.sleep(0.03)
-        program.desktop.xdotool("mousemove_relative", "--", 5, 4)
+    program.press_and_move((25, 150), steps=6)
     wait_until(lambda: program.position() == (start_position[0] + 30, start_position[1] + 24), what="the drag")
     program.keys("Escape")
     wait_until(lambda: program.position() == start_position, what="the window back")
