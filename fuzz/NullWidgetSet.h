@@ -129,7 +129,7 @@ class TNullWidgetSet : public TWidgetSet {
     return reinterpret_cast<TMenuHandle>(new std::vector<TMenuLine>(lines));
   }
   void DestroyPopup(TMenuHandle menu) override { delete reinterpret_cast<std::vector<TMenuLine>*>(menu); }
-  void TrackPopup(TMenuHandle, TPoint, std::uint32_t) override {}
+  void TrackPopup(TMenuHandle, TPoint) override {}
 
   bool ClipboardOpen() override { return true; }
   void ClipboardEmpty() override {}

@@ -17,8 +17,9 @@ configure_and_build --target formconv --target fontbake "$HOST" -DBUILD_TESTING=
 export NODE_PATH=/usr/share/nodejs
 export PATH=/usr/bin:$PATH
 WEB="$ROOT/build-web"
-[ -e "$WEB/CMakeCache.txt" ] ||
-  emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+generator=()
+[ -e "$WEB/CMakeCache.txt" ] || generator=(-G Ninja)
+emcmake cmake -S "$ROOT" -B "$WEB" "${generator[@]}" $(strict_warnings "$ROOT") -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DZORVANTA_HOST_TOOLS="$HOST/tools/formconv;$HOST/tools/fontbake" >/dev/null
 cmake --build "$WEB"
 echo "The site is in $WEB/site/"

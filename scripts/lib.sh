@@ -86,6 +86,13 @@ ensure_i386_architecture() {
 
 # ---------------------------------------------------------------- building
 
+# Under CI a new compiler warning in the project's own code fails its build:
+# prints the CMake flag for a build of the project (SOURCE), nothing otherwise.
+strict_warnings() {
+  [ -n "${CI:-}" ] && [ "$1" = "$ROOT" ] && echo "-DZORVANTA_WERROR=ON"
+  return 0
+}
+
 # configure_and_build [-S SOURCE] [--target TARGET]... BUILD_DIR [CMAKE_ARGS...]
 # Configures (with Ninja, unless the folder already has a build of its own
 # kind) and builds; the source is the project unless -S names another.
@@ -101,7 +108,7 @@ configure_and_build() {
   local build_dir=$1
   shift
   [ -e "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
-  cmake -S "$source" -B "$build_dir" "${generator[@]}" "$@" >/dev/null &&
+  cmake -S "$source" -B "$build_dir" "${generator[@]}" $(strict_warnings "$source") "$@" >/dev/null &&
     cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}
 }
 

@@ -5,5 +5,5 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
 ensure_packages "${BUILD_PACKAGES[@]}"
-configure_and_build "$ROOT/build"
+configure_and_build --target Zorvanta "$ROOT/build"
 exec "$ROOT/build/Zorvanta"

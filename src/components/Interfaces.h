@@ -1,6 +1,6 @@
-// Start-up of the platform layer. Each widget set implements
-// CreatePlatformWidgetSet (Qt 6 on Linux, Win32 on Windows): it makes its own
-// TWidgetSet, which the program hands to StartApplication (Forms.h).
+// Start-up of the platform layer. Each widget set (Qt 6, Win32, the web)
+// implements CreatePlatformWidgetSet: it makes its own TWidgetSet, which the
+// program hands to StartApplication (Forms.h).
 #pragma once
 
 #include <memory>

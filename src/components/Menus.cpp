@@ -84,5 +84,5 @@ void TPopupMenu::Popup(int x, int y) {
     handle_ = WidgetSet().CreatePopup(lines);
     if (!handle_) throw EOutOfResources();
   }
-  WidgetSet().TrackPopup(handle_, {x, y}, PopupFlag::RightButton | PopupFlag::LeftAlign);
+  WidgetSet().TrackPopup(handle_, {x, y});
 }

@@ -26,7 +26,3 @@ constexpr std::uintptr_t DragMove = Move | 2;
 constexpr std::uintptr_t Of(std::uintptr_t parameter) { return parameter & 0xFFF0; }
 }  // namespace SystemCommand
 
-namespace PopupFlag {
-constexpr std::uint32_t LeftAlign = 0x0000;
-constexpr std::uint32_t RightButton = 0x0002;  // either button chooses
-}  // namespace PopupFlag

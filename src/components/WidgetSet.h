@@ -3,7 +3,8 @@
 // The components hold all state and tell the widget set of every change; a widget
 // set holds only native handles and reports back in one vocabulary: virtual-key
 // codes, mouse messages and paint requests in client coordinates of a form window.
-// Each platform implements TWidgetSet once (Qt 6 on Linux, Win32 on Windows).
+// Each platform implements TWidgetSet once, in a folder of src/widgetsets: Qt 6
+// on Linux, Win32 on Windows, a canvas in a web page over WebAssembly.
 //
 // This header is included next to platform headers: keep it free of identifiers
 // that those headers define as macros (MessageBox, TextOut, FindResource, ...).
@@ -185,11 +186,13 @@ class TWidgetSet {
   // The height of a line in the font, which every text's extent has; no text is laid out for it.
   virtual int TextHeight(const TFontData& font) = 0;
 
-  // Popup menus. TrackPopup returns when the menu has closed; the chosen line's
-  // command reaches TApplicationSink::MenuCommand later, as a message of its own.
+  // Popup menus. TrackPopup shows the menu with its top-left corner at the
+  // point, where either mouse button chooses a line, and returns when the menu
+  // has closed; the chosen line's command reaches TApplicationSink::MenuCommand
+  // later, as a message of its own.
   virtual TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) = 0;  // null on failure
   virtual void DestroyPopup(TMenuHandle menu) = 0;
-  virtual void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) = 0;
+  virtual void TrackPopup(TMenuHandle menu, TPoint screenPoint) = 0;
 
   // Clipboard.
   virtual bool ClipboardOpen() = 0;

@@ -46,7 +46,7 @@ TMenuHandle TTestWidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
   return TPlatformWidgetSet::CreatePopup(lines);
 }
 
-void TTestWidgetSet::TrackPopup(TMenuHandle, TPoint screenPoint, std::uint32_t) {
+void TTestWidgetSet::TrackPopup(TMenuHandle, TPoint screenPoint) {
   Popups.push_back(screenPoint);
   if (ChooseCommand)
     if (int command = ChooseCommand()) PostMenuCommand(command);

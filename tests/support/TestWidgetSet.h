@@ -80,7 +80,7 @@ class TTestWidgetSet : public TPlatformWidgetSet, public TTestSwitches {
   std::intptr_t DefaultWindowProc(TWindowHandle window, std::uint32_t message, std::uintptr_t wparam,
                                   std::intptr_t lparam) override;
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
-  void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
+  void TrackPopup(TMenuHandle menu, TPoint screenPoint) override;
   TWindowHandle CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) override;
   void InvalidateArea(TWindowHandle window, const TRect& area) override;
   void MoveFormWindow(TWindowHandle window, const TRect& bounds, bool repaint) override;

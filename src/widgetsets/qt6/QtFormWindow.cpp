@@ -10,8 +10,8 @@
 #include <xcb/xcb.h>
 
 #include "QtGraphics.h"
+#include "QtIcon.h"
 #include "QtKeys.h"
-#include "QtWidgetSet.h"
 #include "components/Keys.h"
 
 TQtFormWindow::TQtFormWindow(TWindowSink& sink, const TFormWindowParams& params)

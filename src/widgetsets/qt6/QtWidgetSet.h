@@ -8,15 +8,7 @@
 #include "components/WidgetSet.h"
 
 class QApplication;
-class QWidget;
 class TQtFormWindow;
-
-// Gives a window the program's icon at every size, as _NET_WM_ICON: now, or
-// once the frame being painted has gone to the display. MAINICON holds the
-// property's words as they are, so they go to the display from the program's
-// own image: no decoder, no pixmaps, nothing kept.
-void GiveWindowTheIcon(QWidget& window);
-void GiveWindowTheIconAfterThisFrame(QWidget& window);
 
 class TQtWidgetSet : public TWidgetSet {
  public:
@@ -67,7 +59,7 @@ class TQtWidgetSet : public TWidgetSet {
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
   void DestroyPopup(TMenuHandle menu) override;
-  void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
+  void TrackPopup(TMenuHandle menu, TPoint screenPoint) override;
 
   bool ClipboardOpen() override;
   void ClipboardEmpty() override;

@@ -394,7 +394,7 @@ TMenuHandle TWebWidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
 
 void TWebWidgetSet::DestroyPopup(TMenuHandle menu) { delete &Menu(menu); }
 
-void TWebWidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t) {
+void TWebWidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint) {
   // Either mouse button chooses; the page's menu is modal until it closes.
   const int chosen = page_track_menu(MenuJson(Menu(menu).Lines).c_str(), screenPoint.X, screenPoint.Y);
   if (chosen) PostMenuCommand(chosen);

@@ -79,7 +79,7 @@ class TWebWidgetSet : public TWidgetSet {
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
   void DestroyPopup(TMenuHandle menu) override;
-  void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
+  void TrackPopup(TMenuHandle menu, TPoint screenPoint) override;
 
   bool ClipboardOpen() override;
   void ClipboardEmpty() override;

@@ -17,7 +17,6 @@ static_assert(WindowMessage::SysCommand == WM_SYSCOMMAND);
 static_assert(SystemCommand::Size == SC_SIZE && SystemCommand::Move == SC_MOVE &&
               SystemCommand::Minimize == SC_MINIMIZE && SystemCommand::Maximize == SC_MAXIMIZE &&
               SystemCommand::Close == SC_CLOSE && SystemCommand::Restore == SC_RESTORE);
-static_assert(PopupFlag::LeftAlign == TPM_LEFTALIGN && PopupFlag::RightButton == TPM_RIGHTBUTTON);
 
 namespace {
 
@@ -459,9 +458,9 @@ TMenuHandle TWin32WidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
 
 void TWin32WidgetSet::DestroyPopup(TMenuHandle menu) { DestroyMenu(Menu(menu)); }
 
-void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) {
+void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint) {
   // Modal until the menu closes; the chosen item's WM_COMMAND is posted to the owner.
-  TrackPopupMenu(Menu(menu), flags, screenPoint.X, screenPoint.Y, 0, MenuWindow(), nullptr);
+  TrackPopupMenu(Menu(menu), TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.X, screenPoint.Y, 0, MenuWindow(), nullptr);
 }
 
 void TWin32WidgetSet::PostMenuCommand(int command) {

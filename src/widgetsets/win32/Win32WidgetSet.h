@@ -67,7 +67,7 @@ class TWin32WidgetSet : public TWidgetSet {
 
   TMenuHandle CreatePopup(const std::vector<TMenuLine>& lines) override;
   void DestroyPopup(TMenuHandle menu) override;
-  void TrackPopup(TMenuHandle menu, TPoint screenPoint, std::uint32_t flags) override;
+  void TrackPopup(TMenuHandle menu, TPoint screenPoint) override;
 
   bool ClipboardOpen() override;
   void ClipboardEmpty() override;
