@@ -37,6 +37,7 @@ std::intptr_t TTestWidgetSet::DefaultWindowProc(TWindowHandle window, std::uint3
 
 TWindowHandle TTestWidgetSet::CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) {
   LastFormWindow = params;
+  LastFormSink = &sink;
   return TPlatformWidgetSet::CreateFormWindow(sink, params);
 }
 

@@ -41,6 +41,7 @@ struct TTestSwitches {
   // Every area a form asked to be repainted, in client coordinates, in order.
   std::vector<TRect> Invalidated;
   std::optional<TFormWindowParams> LastFormWindow;  // what the last form window was made with
+  TWindowSink* LastFormSink = nullptr;  // where the last form window reports, paints included
   std::vector<TPoint> Moves;  // every MoveFormWindow and SetFormWindowPos, in order
   std::function<void()> OnMove;
 
