@@ -215,6 +215,34 @@ runner_done() {
   "$PYTHON" "$RESULTS" runner "$3" "$1" "$2"
 }
 
+# run_ctest BUILD_DIR REPORT TIMEOUT: a build folder's ctest, with its report.
+run_ctest() {
+  local status=0
+  echo "== ctest in $1"
+  (cd "$1" && ctest --output-on-failure --timeout "$3" -j "$(nproc)" --output-junit "$2") || status=$?
+  runner_done "ctest ($1)" $status "$2"
+  return $status
+}
+
+# run_pytest NAME REPORT TIMEOUT [env VAR=VALUE...] [PYTEST_ARGS...]: pytest
+# over the files or folders named, by default the end-to-end tests
+# (tests/e2e), as a runner of its own with its report.
+run_pytest() {
+  local name=$1 report=$2 limit=$3 status=0
+  shift 3
+  local environment=()
+  if [ "${1:-}" = env ]; then
+    shift
+    while [ $# -gt 0 ] && [[ $1 == *=* ]]; do environment+=("$1"); shift; done
+  fi
+  [ $# -gt 0 ] || set -- "$ROOT/tests/e2e"
+  echo "== $name"
+  env ${environment[@]+"${environment[@]}"} timeout "$limit" "$PYTHON" -m pytest -q -p no:cacheprovider \
+    --junitxml="$report" "$@" || status=$?
+  runner_done "$name" $status "$report"
+  return $status
+}
+
 # This part's count, from its reports.
 part_count() {
   "$PYTHON" "$RESULTS" count "$ZORVANTA_REPORTS" "$PART"

@@ -8,9 +8,8 @@ has no runner of its own (written here by `record`). Beside them the part
 leaves `title`, `exit-status` and, when it could not run (or not wholly),
 `not-run` with the reason.
 
-A ctest test that runs a runner of its own (the end-to-end pytest) leaves that
-runner's report beside ctest's as <test name>.xml: its cases are counted in
-place of the one ctest test.
+The summary names every failed case with the first lines of what its runner
+said of it and the report that holds the rest.
 
   results.py record REPORT NAME passed|failed|skipped SECONDS [MESSAGE]
   results.py runner REPORT NAME EXIT_STATUS
@@ -32,7 +31,7 @@ IN_CI = os.environ.get("CI", "") not in ("", "0", "false")
 class Count:
     def __init__(self):
         self.passed = self.failed = self.skipped = 0
-        self.failures = []  # names of the failed cases
+        self.failures = []  # (name, first lines of the failure, report) of the failed cases
         self.skips = []  # (name, reason) of the skipped cases
 
     def add(self, other):
@@ -42,13 +41,13 @@ class Count:
         self.failures += other.failures
         self.skips += other.skips
 
-    def fail(self, name):
+    def fail(self, name, detail=(), report=None):
         self.failed += 1
-        self.failures.append(name)
+        self.failures.append((name, list(detail), report))
 
     def named(self, part):
         """The failed and skipped cases' names, with the part's in front."""
-        self.failures = [f"({part}) {name}" for name in self.failures]
+        self.failures = [(f"({part}) {name}", detail, report) for name, detail, report in self.failures]
         self.skips = [(f"({part}) {name}", why) for name, why in self.skips]
         return self
 
@@ -71,34 +70,42 @@ def skip_reason(skipped):
     return " ".join(line.strip() for line in lines if line.strip() and not re.fullmatch(r"\S+:\d+", line.strip()))
 
 
-def own_report(path, name):
-    """Where a case's own report would lie beside the report that names it."""
-    if not name or "/" in name or name.startswith("."):
-        return None
-    own = path.parent / (name + ".xml")
-    return own if own != path else None
+DETAIL_LINES = 8
 
 
-def read_report(path, seen=()):
-    """The cases of one report; a case with its own report beside it counts as that report's cases."""
+def failure_detail(case):
+    """The first lines of what the runner said of a failed case: pytest's "E"
+    lines, GoogleTest's message, or the end of the case's output (ctest)."""
+    element = case.find("failure")
+    if element is None:
+        element = case.find("error")
+    text = [line.rstrip() for line in (element.text or "").splitlines() if line.strip()]
+    message = [line.rstrip() for line in element.get("message", "").splitlines() if line.strip()]
+    errors = [line for line in text if line.startswith("E ")]
+    if errors:
+        return errors[:DETAIL_LINES]
+    if message and message != ["Failed"]:
+        return message[:DETAIL_LINES]
+    if text:
+        return text[-DETAIL_LINES:]
+    output = case.find("system-out")
+    lines = [line.rstrip() for line in (output.text or "").splitlines() if line.strip()] if output is not None else []
+    return lines[-DETAIL_LINES:]
+
+
+def read_report(path):
+    """The cases of one report."""
     count = Count()
     try:
         root = ET.parse(path).getroot()
     except (ET.ParseError, OSError) as e:
-        count.fail(f"{path.name} (unreadable report: {e})")
+        count.fail(f"{path.name} (unreadable report: {e})", report=path)
         return count
     for case in root.iter("testcase"):
-        name = case.get("name", "")
-        own = own_report(path, name)
-        failed = case.find("failure") is not None or case.find("error") is not None
-        if own and own.exists() and own not in seen:
-            inner = read_report(own, (*seen, path))
-            if failed and inner.failed == 0:  # the runner failed after its report, or outside it
-                inner.fail(f"{name} (its runner failed)")
-            count.add(inner)
-            continue
-        if failed or case.get("status") == "fail":
-            count.fail(case_name(case))
+        if case.find("failure") is not None or case.find("error") is not None:
+            count.fail(case_name(case), failure_detail(case), path)
+        elif case.get("status") == "fail":
+            count.fail(case_name(case), report=path)
         elif (case.find("skipped") is not None or case.get("result") in ("skipped", "suppressed")
               or case.get("status") in ("notrun", "disabled")):
             skipped = case.find("skipped")
@@ -109,22 +116,9 @@ def read_report(path, seen=()):
     return count
 
 
-def reports_of(folder):
-    """Every report of a part, less those that stand in for a ctest test (read through it)."""
-    paths = sorted(folder.rglob("*.xml"))
-    inner = set()
-    for path in paths:
-        try:
-            names = {case.get("name", "") for case in ET.parse(path).getroot().iter("testcase")}
-        except (ET.ParseError, OSError):
-            continue
-        inner |= {own_report(path, n) for n in names} - {None}
-    return [p for p in paths if p not in inner]
-
-
 def read_part(folder):
     count = Count()
-    for path in reports_of(folder):
+    for path in sorted(folder.rglob("*.xml")):
         count.add(read_report(path))
     return count
 
@@ -181,8 +175,12 @@ def summary(reports):
             count.fail("ran no test")
         print("  " + count.line(name) + (f" -- NOT RUN: {reason}" if reason else ""))
         total.add(count.named(name))
-    for name in total.failures:
+    for name, detail, report in total.failures:
         print(f"  failed: {name}")
+        for line in detail:
+            print(f"      {line}")
+        if report:
+            print(f"      (report: {report})")
     for name, why in total.skips:
         print(f"  skipped: {name}" + (f" ({why})" if why else ""))
     if not_run:

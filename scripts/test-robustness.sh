@@ -76,16 +76,14 @@ fuzz() {
 }
 
 # ---------------------------------------------------------------- sanitizers
-# The whole suite, its end-to-end pytest included (its own report, its cases
-# counted one by one).
+# The whole suite: ctest, then the end-to-end tests over the sanitized program.
 asan_suite() {
   build_step "build-asan" configure_and_build "$ROOT/build-asan" -DZORVANTA_SANITIZE=ON || return 1
-  echo "== the suite under ASan+LSan+UBSan"
-  (cd "$ROOT/build-asan" && PYTEST_ADDOPTS="--junitxml=$ZORVANTA_REPORTS/e2e_desktop.xml" \
-    ctest --output-on-failure --timeout 600 -j "$JOBS" --output-junit "$ZORVANTA_REPORTS/ctest-asan.xml")
-  local status=$?
-  runner_done "ctest (build-asan)" $status "$ZORVANTA_REPORTS/ctest-asan.xml"
-  return $status
+  local rc=0
+  run_ctest "$ROOT/build-asan" "$ZORVANTA_REPORTS/ctest-asan.xml" 600 || rc=1
+  run_pytest "the end-to-end tests under ASan+LSan+UBSan" "$ZORVANTA_REPORTS/e2e-asan.xml" 1800 \
+    env ZORVANTA_BUILD_DIR="$ROOT/build-asan" || rc=1
+  return $rc
 }
 
 # ---------------------------------------------------------------- soak

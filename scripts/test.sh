@@ -30,25 +30,7 @@ run_part() {
   echo $? >"$REPORTS/$name/exit-status"
 }
 
-# The Linux program: build/, then ctest. The end-to-end pytest inside ctest
-# leaves its own report, so its cases are counted one by one.
-linux_part() {
-  begin_part linux
-  if ! ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
-    "${PACKAGE_TEST_PACKAGES[@]}"; then
-    cannot_run "the packages to build and test could not be installed"
-    exit 0
-  fi
-  build_step "build" configure_and_build "$ROOT/build" || exit 1
-  (cd "$ROOT/build" && PYTEST_ADDOPTS="--junitxml=$ZORVANTA_REPORTS/e2e_desktop.xml" \
-    ctest --output-on-failure --timeout 300 --output-junit "$ZORVANTA_REPORTS/ctest.xml")
-  local status=$?
-  runner_done ctest $status "$ZORVANTA_REPORTS/ctest.xml"
-  part_count
-  return $status
-}
-
-run_part linux "unit, behaviour and end-to-end tests (Linux, Qt 6)" linux_part
+run_part linux "unit, behaviour and end-to-end tests (Linux, Qt 6)" "$ROOT/scripts/test-linux.sh"
 run_part robustness "robustness: fuzzing, the suite under sanitizers, the soak test" "$ROOT/scripts/test-robustness.sh"
 run_part windows "the Windows program under Wine" "$ROOT/scripts/test-win32.sh"
 run_part web "the web program in Chromium" "$ROOT/scripts/test-web.sh"
