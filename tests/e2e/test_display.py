@@ -120,6 +120,27 @@ def test_a_wayland_session_without_xwayland_says_the_program_needs_x11():
     assert "Zorvanta needs an X11 display: this Wayland session offers no XWayland" in result.stderr
 
 
+# A platform Qt cannot start (Wayland with no compositor, or without Debian's
+# qt6-wayland plugin; a name Qt does not know): Qt's own words, then exit 1,
+# never an abort. The Wayland one is told first what will not work there.
+UNSTARTABLE_PLATFORMS = {
+    "wayland without its plugin": ("wayland", "Zorvanta: on Wayland (QT_QPA_PLATFORM=wayland) the window cannot "
+                                   "be centred, dragged by its frame or shaken"),
+    "a platform that does not exist": ("nosuchplatform", None),
+}
+
+
+@pytest.mark.parametrize("platform, first_line", UNSTARTABLE_PLATFORMS.values(), ids=UNSTARTABLE_PLATFORMS.keys())
+def test_a_platform_qt_cannot_start_ends_with_one_and_qts_reason(tmp_path, platform, first_line):
+    result, _ = run_without_window(plain_env(QT_QPA_PLATFORM=platform, XDG_RUNTIME_DIR=str(tmp_path)))
+    assert result.returncode == 1, result.stderr
+    lines = [line for line in result.stderr.splitlines() if not line.startswith("QStandardPaths:")]
+    if first_line:
+        assert lines[0].startswith(first_line), result.stderr
+    assert f'the Qt platform plugin "{platform}"' in result.stderr  # not found, or found but unable to start
+    assert "failed to start because no Qt platform plugin could be initialized" in result.stderr
+
+
 class DisplayDesktop(Desktop):
     """A desktop whose programs reach its display by another name."""
 

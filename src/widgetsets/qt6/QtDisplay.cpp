@@ -108,8 +108,17 @@ bool PlatformIsX11(const char* platform) {
 // Wayland lets no client place its own window, which centring and the shake
 // need, so a Wayland session runs the program on XWayland. Whichever way the
 // program reaches X, the X library judges the display before Qt meets it.
+// Qt's platform list names Wayland first.
+bool PlatformIsWayland(const char* platform) { return platform && std::strncmp(platform, "wayland", 7) == 0; }
+
 void ChooseX11OrExplain() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (PlatformIsWayland(platform)) {
+    std::fprintf(stderr,
+                 "Zorvanta: on Wayland (QT_QPA_PLATFORM=%s) the window cannot be centred, dragged by its frame or "
+                 "shaken; without QT_QPA_PLATFORM it runs on XWayland, where all of it works.\n",
+                 platform);
+  }
   if (!PlatformIsX11(platform)) return;  // the user chose another platform
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
@@ -128,11 +137,17 @@ QtMessageHandler qtMessages = nullptr;
 // (killed, ended with the session, or this client killed), then exits on its
 // own. The program says it in one line and ends at once: with no display,
 // nothing is left to show or to save, and no destructor need run.
-void EndOnLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void EndOnLostDisplayOrFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) {
     const char* display = std::getenv("DISPLAY");
     std::fprintf(stderr, "Zorvanta lost its display: the connection to the X11 display %s broke.\n",
                  display ? display : "");
+    std::_Exit(1);
+  }
+  // Qt gives up this way when the platform asked for cannot start (a plugin
+  // that is not installed, say): said as Qt says it, then exit 1, not abort.
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", qPrintable(message));
     std::_Exit(1);
   }
   qtMessages(type, context, message);
@@ -152,5 +167,5 @@ void FailWritesToAClosedDisplay() {
 void PrepareDisplay() {
   FailWritesToAClosedDisplay();
   ChooseX11OrExplain();
-  qtMessages = qInstallMessageHandler(EndOnLostDisplay);
+  qtMessages = qInstallMessageHandler(EndOnLostDisplayOrFatal);
 }
