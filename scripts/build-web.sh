@@ -19,7 +19,7 @@ export PATH=/usr/bin:$PATH
 WEB="$ROOT/build-web"
 generator=()
 [ -e "$WEB/CMakeCache.txt" ] || generator=(-G Ninja)
-emcmake cmake -S "$ROOT" -B "$WEB" "${generator[@]}" $(strict_warnings "$ROOT") -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DZORVANTA_HOST_TOOLS="$HOST/tools/formconv;$HOST/tools/fontbake" >/dev/null
+emcmake cmake -S "$ROOT" -B "$WEB" "${generator[@]}" $(strict_warnings "$ROOT") -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=OFF -DZORVANTA_HOST_TOOLS="$HOST/tools/formconv;$HOST/tools/fontbake" >/dev/null
 cmake --build "$WEB"
 echo "The site is in $WEB/site/"

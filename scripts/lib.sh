@@ -30,6 +30,9 @@ PACKAGING_PACKAGES=(dpkg-dev debhelper build-essential fakeroot lintian)
 DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils x11-xserver-utils
   dbus-daemon dbus-bin at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib
   python3-pyatspi)
+# A Wayland session for the desktop tests: KDE's compositor with XWayland, a
+# Wayland client that reads the clipboard, and Qt's Wayland platform.
+WAYLAND_TEST_PACKAGES=(kwin-wayland xwayland wl-clipboard qt6-wayland)
 # What the package test checks the desktop entry, the metainfo, the icons and
 # the manual page with, and lists the source tree with.
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme man-db git)

@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
 begin_part linux
 if ! ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" \
-  "${PACKAGE_TEST_PACKAGES[@]}"; then
+  "${WAYLAND_TEST_PACKAGES[@]}" "${PACKAGE_TEST_PACKAGES[@]}"; then
   cannot_run "the packages to build and test could not be installed"
   exit 0
 fi

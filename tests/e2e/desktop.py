@@ -100,6 +100,11 @@ class Desktop:
                              capture_output=True).stdout
         return Image.open(io.BytesIO(png)).convert("RGB")
 
+    def window_picture(self, window, geometry):
+        """What the screen shows of a window at its geometry (left, top, width, height)."""
+        left, top, width, height = geometry
+        return self.screenshot().crop((left, top, left + width, top + height))
+
     def clipboard_targets(self):
         return self.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"], check=False,
                         timeout=10).stdout.split()
@@ -136,6 +141,82 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+
+
+class WaylandDesktop(Desktop):
+    """A Wayland session with XWayland, as KDE Plasma gives: kwin_wayland on a
+    virtual screen of `screen` pixels with its own session bus. X11 programs
+    and the X tools reach it through XWayland's display; Wayland clients
+    through `wayland_env`. XWayland has no picture of the whole screen, so a
+    window's picture is read from the window itself."""
+
+    KWIN = "/usr/bin/kwin_wayland"
+
+    def __init__(self, screen=SCREEN):
+        self._procs = []
+        self.screen = screen
+        self._runtime = tempfile.TemporaryDirectory(prefix="zorvanta-wayland-")
+        runtime = pathlib.Path(self._runtime.name)
+        socket = "wayland-zorvanta"
+        display_file = runtime / "display"
+        # The session's one program tells XWayland's display and keeps the session open.
+        session = f"""sh -c 'echo "$DISPLAY" >"{display_file}"; exec sleep infinity'"""
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                                                "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS")}
+        env["XDG_RUNTIME_DIR"] = str(runtime)
+        command = ["dbus-run-session", "--", self._kwin(runtime), "--virtual", "--xwayland", "--width",
+                   str(screen[0]), "--height", str(screen[1]), "--socket", socket, "--exit-with-session",
+                   session]
+        self._session = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                         start_new_session=True)
+        try:
+            self.display = wait_until(lambda: display_file.exists() and display_file.read_text().strip(),
+                                      timeout=60, what="kwin_wayland's XWayland")
+        except BaseException:
+            self.close()
+            raise
+        self.env = dict(env, DISPLAY=self.display)
+        self.wayland_env = dict(env, WAYLAND_DISPLAY=socket)
+
+    @staticmethod
+    def _kwin(runtime):
+        """kwin_wayland, or where its file capability (CAP_SYS_RESOURCE, which
+        only lifts its own limits) cannot be granted, as in a container, a copy
+        of it without the capability."""
+        try:
+            subprocess.run([WaylandDesktop.KWIN, "--version"], capture_output=True, check=True, timeout=30)
+            return WaylandDesktop.KWIN
+        except PermissionError:
+            copy = runtime / "kwin_wayland"
+            shutil.copyfile(WaylandDesktop.KWIN, copy)
+            copy.chmod(0o755)
+            return str(copy)
+
+    def window_picture(self, window, geometry):
+        png = subprocess.run(["import", "-window", str(window), "png:-"], env=self.env, check=True,
+                             capture_output=True).stdout
+        return Image.open(io.BytesIO(png)).convert("RGB")
+
+    def wayland_clipboard(self, target="image/png"):
+        """What a Wayland client reads from the clipboard (wl-paste), as a picture."""
+        def offered():
+            types = subprocess.run(["wl-paste", "--list-types"], env=self.wayland_env, capture_output=True,
+                                   text=True, timeout=10).stdout.split()
+            return target in types
+        wait_until(offered, what=f"{target} on the Wayland clipboard")
+        data = subprocess.run(["wl-paste", "--no-newline", "--type", target], env=self.wayland_env, check=True,
+                              capture_output=True, timeout=10).stdout
+        return Image.open(io.BytesIO(data)).convert("RGB")
+
+    def close(self):
+        if self._session.poll() is None:
+            os.killpg(self._session.pid, signal.SIGTERM)
+            try:
+                self._session.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self._session.pid, signal.SIGKILL)
+                self._session.wait()
+        self._runtime.cleanup()
 
 
 ACCESSIBILITY_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"  # at-spi2-core
@@ -257,8 +338,7 @@ class ProgramWindow:
         wait_until(lambda: self.menu_window() is None, what="the menu to close")
 
     def window_pixels(self):
-        left, top, width, height = self.geometry()
-        return self.desktop.screenshot().crop((left, top, left + width, top + height))
+        return self.desktop.window_picture(self.window, self.geometry())
 
     def wait_for_picture(self, predicate, what, timeout=15.0):
         """The window's picture, once it satisfies the predicate."""

@@ -124,7 +124,7 @@ def test_a_wayland_session_without_xwayland_says_the_program_needs_x11():
 # qt6-wayland plugin; a name Qt does not know): Qt's own words, then exit 1,
 # never an abort. The Wayland one is told first what will not work there.
 UNSTARTABLE_PLATFORMS = {
-    "wayland without its plugin": ("wayland", "Zorvanta: on Wayland (QT_QPA_PLATFORM=wayland) the window cannot "
+    "wayland without a compositor": ("wayland", "Zorvanta: on Wayland (QT_QPA_PLATFORM=wayland) the window cannot "
                                    "be centred, dragged by its frame or shaken"),
     "a platform that does not exist": ("nosuchplatform", None),
 }
