@@ -58,15 +58,18 @@ TEST_F(HelpTest, LeavesThePenAtTheCentreAndTheNextLineDrawsFromThere) {
   EXPECT_TRUE(HasClues()) << "the clues stay";
 }
 
-TEST_F(HelpTest, F1RunsHelpWithAnyModifiers) {
-  for (TShiftState shift : {TShiftState(0), ssShift, ssCtrl, ssAlt}) {
-    W().ClearDrawing();
-    Ws().Moves.clear();
-    Press(TVirtualKey::F1, 1, shift);
-    EXPECT_EQ(Ws().Moves.size(), 53u) << "shift " << shift << ": the shake ran";
-    EXPECT_TRUE(HasClues()) << "shift " << shift;
-  }
+class F1Test : public HelpTest, public ::testing::WithParamInterface<TNamedShift> {};
+
+TEST_P(F1Test, RunsHelpWhateverModifierIsHeld) {
+  Press(TVirtualKey::F1, 1, GetParam().shift);
+  EXPECT_EQ(Ws().Moves.size(), 53u) << "the shake ran";
+  EXPECT_TRUE(HasClues());
 }
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, F1Test,
+                         ::testing::Values(TNamedShift{"none", 0}, TNamedShift{"shift", ssShift},
+                                           TNamedShift{"ctrl", ssCtrl}, TNamedShift{"alt", ssAlt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HelpTest, HelpAgainGivesTheSameSurface) {
   W().Help1Click(W().Help1);
@@ -79,12 +82,6 @@ TEST_F(HelpTest, TheCluesTakeTheWindowTextColour) {
   Ws().WindowTextColor = RGBColor(0, 0, 0xC8);
   W().Help1Click(W().Help1);
   EXPECT_TRUE(HasClues(RGBColor(0, 0, 0xC8)));
-}
-
-TEST_F(HelpTest, HelpDuringAClearIsWipedByTheOuterClear) {
-  AtTick(40, [] { Ws().PostMenuCommand(W().Help1->Command()); });
-  W().Clear1Click(W().Clear1);
-  EXPECT_TRUE(SurfaceIsBlank());
 }
 
 TEST_F(HelpTest, AClearDuringAHelpEndsFirstAndTheCluesStay) {

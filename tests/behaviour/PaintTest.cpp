@@ -1,6 +1,6 @@
 // Painting: what a paint of any part of the window fills and blits, as the
 // widget set's paint device receives it, shows exactly the window's pictures
-// over its background colour, in the order they were made, and nothing else.
+// over a black background, in the order they were made, and nothing else.
 #include <ostream>
 #include <vector>
 
@@ -75,7 +75,8 @@ const TPaintCase kPaintCases[] = {
 class PaintTest : public WindowTest, public ::testing::WithParamInterface<TPaintCase> {
  protected:
   // Every pixel of the dirty area as the window should show it: the last-made
-  // visible picture there, else the window's colour; outside it, untouched.
+  // visible picture there, else black (the layout stores silver, which the
+  // window never shows); outside it, untouched.
   static TRecordedImage Expected(const TRect& dirty) {
     const TSize client{W().ClientWidth(), W().ClientHeight()};
     TRecordedImage expected{client.Width, client.Height,
@@ -91,7 +92,7 @@ class PaintTest : public WindowTest, public ::testing::WithParamInterface<TPaint
         pictures.push_back({image->BoundsRect(), Ws().Record(image->Picture.Bitmap().Handle())});
     for (int y = dirty.Top; y < dirty.Bottom; ++y)
       for (int x = dirty.Left; x < dirty.Right; ++x) {
-        TColor shown = ColorToRGB(W().Color);
+        TColor shown = ColorToRGB(clBlack);
         for (const TShownPicture& p : pictures)
           if (p.bounds.Contains({x, y})) shown = p.pixels.At(x - p.bounds.Left, y - p.bounds.Top);
         expected.Pixels[static_cast<std::size_t>(y) * client.Width + x] = shown;

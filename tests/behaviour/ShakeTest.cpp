@@ -58,15 +58,28 @@ TEST_F(ShakeTest, TheClearComesAfterTheShake) {
   EXPECT_EQ(Pen(), Centre());
 }
 
-TEST_F(ShakeTest, WaitsEndAcrossTheCountersWrapAndAcrossTwoToThe31) {
-  for (std::uint32_t start : {0xFFFFFF00u, 0x7FFFFF00u, 0xFFFFFFF5u, 0x7FFFFFF5u}) {
-    Ws().Now = start;
-    Ws().Moves.clear();
-    W().Clear1Click(W().Clear1);
-    EXPECT_EQ(Ws().Now - start, 51u * 11u) << std::hex << start;
-    EXPECT_EQ(Ws().Moves.size(), 53u);
-  }
+struct TCounterStart {
+  const char* name;
+  std::uint32_t start;
+};
+
+void PrintTo(const TCounterStart& c, std::ostream* out) { *out << c.name; }
+
+class CounterWrapTest : public ShakeTest, public ::testing::WithParamInterface<TCounterStart> {};
+
+TEST_P(CounterWrapTest, EveryWaitEndsOnTime) {
+  Ws().Now = GetParam().start;
+  W().Clear1Click(W().Clear1);
+  EXPECT_EQ(Ws().Now - GetParam().start, 51u * 11u);
+  EXPECT_EQ(Ws().Moves.size(), 53u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, CounterWrapTest,
+                         ::testing::Values(TCounterStart{"before_the_wrap", 0xFFFFFF00u},
+                                           TCounterStart{"before_two_to_the_31", 0x7FFFFF00u},
+                                           TCounterStart{"a_wait_across_the_wrap", 0xFFFFFFF5u},
+                                           TCounterStart{"a_wait_across_two_to_the_31", 0x7FFFFFF5u}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShakeTest, ACoarseCounterEndsEachWaitAtItsNextStep) {
   Ws().Step = 16;

@@ -100,8 +100,6 @@ TEST_F(StartupTest, TheSurfaceIsPlainSilverWithThePenAtTheCentre) {
   EXPECT_EQ(W().Img->Picture.Bitmap().Canvas()->PenPos, (TPoint{147, 103}));
 }
 
-TEST_F(StartupTest, TheBackgroundIsBlackNotTheStoredSilver) { EXPECT_EQ(W().Color, clBlack); }
-
 TEST_F(StartupTest, TheWindowIsCentredOnTheScreenNotAtItsStoredPlace) {
   const TSize screen = WidgetSet().ScreenSize();
   EXPECT_EQ(W().Left(), (screen.Width - 401) / 2);
@@ -185,17 +183,35 @@ TEST(LayoutScalingTest, AStandardScreenMeasuresThirteenAndNothingMoves) {
 
 // The check reads the line height without laying out any text; it must be the
 // height every text's extent has, at every size the rule can give the font.
-TEST(LayoutScalingTest, TheLineHeightIsTheHeightOfEveryTextsExtent) {
+struct TLineHeightCase {
+  const char* name;
+  int height;
+  TFontStyles style;
+};
+
+void PrintTo(const TLineHeightCase& c, std::ostream* out) { *out << c.name; }
+
+class LineHeightTest : public ::testing::TestWithParam<TLineHeightCase> {};
+
+TEST_P(LineHeightTest, IsTheHeightOfEveryTextsExtent) {
   TTestWidgetSet::Get().Reset();
-  const TFontStyles bold = static_cast<TFontStyles>(TFontStyle::Bold);
-  for (const int height : {-11, -14, -17, -22, -33, 13})
-    for (const TFontStyles style : {TFontStyles(0), bold})
-      for (const char* text : {"0", "Wg|", "Help: the arrow keys draw"}) {
-        const TFontData font{"MS Sans Serif", height, style};
-        EXPECT_EQ(WidgetSet().TextHeight(font), WidgetSet().MeasureText(font, text).Height)
-            << "height " << height << ", style " << int(style) << ", \"" << text << "\"";
-      }
+  const TFontData font{"MS Sans Serif", GetParam().height, GetParam().style};
+  for (const char* text : {"0", "Wg|", "Help: the arrow keys draw"})
+    EXPECT_EQ(WidgetSet().TextHeight(font), WidgetSet().MeasureText(font, text).Height) << "\"" << text << "\"";
 }
+
+constexpr auto kBold = static_cast<TFontStyles>(TFontStyle::Bold);
+
+INSTANTIATE_TEST_SUITE_P(
+    FontSizes, LineHeightTest,
+    ::testing::Values(TLineHeightCase{"stored_11_px", -11, 0}, TLineHeightCase{"stored_11_px_bold", -11, kBold},
+                      TLineHeightCase{"at_120_dpi", -14, 0}, TLineHeightCase{"at_120_dpi_bold", -14, kBold},
+                      TLineHeightCase{"at_144_dpi", -17, 0}, TLineHeightCase{"at_144_dpi_bold", -17, kBold},
+                      TLineHeightCase{"at_192_dpi", -22, 0}, TLineHeightCase{"at_192_dpi_bold", -22, kBold},
+                      TLineHeightCase{"at_288_dpi", -33, 0}, TLineHeightCase{"at_288_dpi_bold", -33, kBold},
+                      TLineHeightCase{"a_cell_height_of_13", 13, 0},
+                      TLineHeightCase{"a_cell_height_of_13_bold", 13, kBold}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
   auto& ws = TTestWidgetSet::Get();

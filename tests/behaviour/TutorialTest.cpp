@@ -31,17 +31,46 @@ TEST_F(TutorialTest, ATutorialSharesTheHoldersPictureUntilTheFirstDrawing) {
   EXPECT_EQ(W().Img->Picture.Bitmap().PixelFormat(), TPixelFormat::pfDevice) << "its own copy, made for drawing";
 }
 
-TEST_F(TutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
-  for (auto* command : {W().Demo11, W().Demo21}) {
-    TImage* holder = command == W().Demo11 ? W().ImgDemo1 : W().ImgDemo2;
-    Choose(command);
-    Press(TVirtualKey::Up, 20);
-    EXPECT_NE(SurfacePixels(), HolderPixels(holder));
-    Choose(command);
-    EXPECT_EQ(SurfacePixels(), HolderPixels(holder)) << command->Caption;
-  }
-  EXPECT_EQ(Pen(), (TPoint{147, 63})) << "the pen point stays where the keys left it";
+// Each tutorial: its menu command and the hidden picture that holds it.
+struct TTutorial {
+  const char* name;
+  TMenuItem* TZorvantaWindow::*command;
+  TImage* TZorvantaWindow::*holder;
+};
+
+void PrintTo(const TTutorial& t, std::ostream* out) { *out << t.name; }
+
+class EachTutorialTest : public TutorialTest, public ::testing::WithParamInterface<TTutorial> {
+ protected:
+  static TMenuItem* Command() { return W().*GetParam().command; }
+  static TImage* Holder() { return W().*GetParam().holder; }
+};
+
+TEST_P(EachTutorialTest, TheSameTutorialAgainBringsBackTheUntouchedPicture) {
+  Choose(Command());
+  Press(TVirtualKey::Up, 20);
+  EXPECT_NE(SurfacePixels(), HolderPixels(Holder()));
+  Choose(Command());
+  EXPECT_EQ(SurfacePixels(), HolderPixels(Holder()));
+  EXPECT_EQ(Pen(), (TPoint{147, 83})) << "the pen point stays where the keys left it";
 }
+
+TEST_P(EachTutorialTest, ClearAfterItGivesSilverAndThenAGreyLine) {
+  Ws().FakeClock = true;
+  Choose(Command());
+  Press(TVirtualKey::Right);
+  W().Clear1Click(W().Clear1);
+  EXPECT_TRUE(SurfaceIsBlank());
+  Press(TVirtualKey::Right, 10);
+  EXPECT_EQ(Surface(152, 103), clGray);
+  EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), SurfaceArea());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorials, EachTutorialTest,
+    ::testing::Values(TTutorial{"tutorial_1", &TZorvantaWindow::Demo11, &TZorvantaWindow::ImgDemo1},
+                      TTutorial{"tutorial_2", &TZorvantaWindow::Demo21, &TZorvantaWindow::ImgDemo2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TutorialTest, TheFirstSegmentAfterATutorialStartsAtThePenPoint) {
   Press(TVirtualKey::Left, 40);  // pen at (107, 103)
@@ -59,19 +88,6 @@ TEST_F(TutorialTest, TheFirstSegmentAfterATutorialStartsAtThePenPoint) {
   EXPECT_GT(changed, 0);
   EXPECT_EQ(far, 0) << "nothing is drawn away from the pen point";
   EXPECT_EQ(Surface(107, 104), clGray) << "the pen keeps its grey on the tutorial";
-}
-
-TEST_F(TutorialTest, ClearAfterATutorialGivesSilverAndThenAGreyLine) {
-  Ws().FakeClock = true;
-  for (auto* command : {W().Demo11, W().Demo21}) {
-    Choose(command);
-    Press(TVirtualKey::Right);
-    W().Clear1Click(W().Clear1);
-    EXPECT_TRUE(SurfaceIsBlank()) << command->Caption;
-    Press(TVirtualKey::Right, 10);
-    EXPECT_EQ(Surface(152, 103), clGray) << command->Caption;
-    EXPECT_EQ(CountSurface(clGray) + CountSurface(clSilver), SurfaceArea()) << command->Caption;
-  }
 }
 
 TEST_F(TutorialTest, OneTutorialReplacesTheOther) {
