@@ -166,14 +166,8 @@ status=$(cat "$TARGET/ci-status" 2>/dev/null || echo 1)
 run_seconds=$((SECONDS - run_started))
 cp -r "$TARGET$CLONE/build-reports/." "$OUT/" 2>/dev/null
 
-echo "== fresh Debian 12 root: the result"
-sed -n '/^== summary$/,$p' "$OUT/run.log"
-if grep -qx "Every part ran." "$OUT/run.log"; then
-  echo "Every part ran: yes"
-else
-  echo "Every part ran: NO"
-fi
-echo "Closing line: $(grep -E '^all: [0-9]+ passed, [0-9]+ failed' "$OUT/run.log" | tail -1)"
+echo "== fresh Debian 12 root: the result, from the run's reports"
+CI=true "$PYTHON" "$RESULTS" summary "$OUT" || true
 echo ".ci/run exited $status after $((run_seconds / 60)) min $((run_seconds % 60)) s" \
   "($(((SECONDS - started) / 60)) min in all, debootstrap included); output and reports in $OUT"
 exit "$status"
