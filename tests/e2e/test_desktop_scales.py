@@ -35,12 +35,17 @@ class Scale:
     physical_dpi: int = None  # the monitor's density, as its size in millimetres tells it
 
 
+# Each scale the toy can be shown at, said as most desktops say it.
 SCALES = [
     Scale("Xft.dpi 96", 1, 96, 13, (401, 328), xft_dpi=96),
     Scale("Xft.dpi 120", 1, 120, 16, (494, 404), xft_dpi=120),
     Scale("Xft.dpi 144", 1, 144, 20, (617, 505), xft_dpi=144),
     Scale("Xft.dpi 192", 2, 96, 13, (802, 656), xft_dpi=192),
     Scale("Xft.dpi 288", 3, 96, 13, (1203, 984), xft_dpi=288),
+]
+# The other ways of saying 2x: what tells them apart is only how Qt learns the
+# scale, so they take the tests of what the scale does to the window.
+OTHER_WAYS_TO_SAY_2X = [
     Scale("QT_SCREEN_SCALE_FACTORS=2", 2, 96, 13, (802, 656), env=(("QT_SCREEN_SCALE_FACTORS", "2"),)),
     Scale("QT_SCALE_FACTOR=2", 2, 96, 13, (802, 656), env=(("QT_SCALE_FACTOR", "2"),)),
     Scale("192-ppi monitor, QT_USE_PHYSICAL_DPI=1", 2, 96, 13, (802, 656), env=(("QT_USE_PHYSICAL_DPI", "1"),),
@@ -53,28 +58,41 @@ TRACE_BOX = (-10, -10, 30, 20)  # the trace's surroundings, from the centre
 CLUE_BOX = (0, 0, 200, 75)  # the clues' corner of the surface
 
 
-@pytest.fixture(params=SCALES, ids=lambda s: s.name)
+def at_scales(scales):
+    """Runs a test once for each of the scales, each on that scale's desktop."""
+    return pytest.mark.parametrize("scale", scales, ids=lambda s: s.name, indirect=True, scope="module")
+
+
+every_scale = at_scales(SCALES)
+every_way_of_saying_a_scale = at_scales(SCALES + OTHER_WAYS_TO_SAY_2X)
+
+
+@pytest.fixture(scope="module")
 def scale(request):
     return request.param
 
 
-@pytest.fixture
-def toy(scale):
-    """The program on a desktop of that scale."""
+@pytest.fixture(scope="module")
+def scale_desktop(scale):
+    """One desktop of that scale, shared by its tests."""
     n = scale.device_scale
     desktop = Desktop(dict(scale.env), screen=(SCREEN[0] * n, SCREEN[1] * n), xft_dpi=scale.xft_dpi)
-    program = None
     try:
         if scale.physical_dpi:
             width, height = desktop.screen
             mm = [round(pixels * 25.4 / scale.physical_dpi) for pixels in (width, height)]
             desktop.run(["xrandr", "--setmonitor", "built-in", f"{width}/{mm[0]}x{height}/{mm[1]}+0+0", "screen"])
-        program = Program(desktop, str(executable()), scale=n, size=scale.size)
-        yield program
+        yield desktop
     finally:
-        if program:
-            program.stop()
         desktop.close()
+
+
+@pytest.fixture
+def toy(scale, scale_desktop):
+    """The program, started afresh on the desktop of that scale."""
+    program = Program(scale_desktop, str(executable()), scale=scale.device_scale, size=scale.size)
+    yield program
+    program.stop()
 
 
 def own_pixels(image, n, strict=True):
@@ -175,6 +193,7 @@ def clues_written(image, layout):
         BLACK in image.crop(around(layout.on_surface(5, top), (0, 0, 100, 20))).getdata() for top in (5, 35))
 
 
+@every_way_of_saying_a_scale
 def test_the_window_is_the_toys_own_picture_n_times_and_centred(toy, scale):
     n, layout = scale.device_scale, Layout(scale)
     assert toy.geometry()[2:] == scale.size == tuple(n * v for v in layout.size)
@@ -183,6 +202,7 @@ def test_the_window_is_the_toys_own_picture_n_times_and_centred(toy, scale):
     assert_same_picture(own_pixels(toy.window_pixels(), n), layout.toy())
 
 
+@every_scale
 def test_20_right_and_10_down_draw_the_trace_at_its_device_pixels(toy, scale, reference):
     n, layout = scale.device_scale, Layout(scale)
     toy.keys(*TRACE_KEYS)
@@ -194,6 +214,7 @@ def test_20_right_and_10_down_draw_the_trace_at_its_device_pixels(toy, scale, re
     assert_same_picture(own_pixels(shown, n), expected)
 
 
+@every_way_of_saying_a_scale
 def test_a_drag_moves_the_window_by_exactly_the_drag(toy, scale):
     n = scale.device_scale
     # The window stands on whole pixels of its own: at 3x the drag nearest (100, 80).
@@ -207,6 +228,7 @@ def test_a_drag_moves_the_window_by_exactly_the_drag(toy, scale):
     assert toy.position() == moved
 
 
+@every_scale
 def test_clear_opens_at_the_click_shakes_in_whole_pixels_and_comes_home(toy, scale):
     n, layout = scale.device_scale, Layout(scale)
     toy.keys(*(["Right"] * 15))
@@ -236,6 +258,7 @@ def positions_until_back(program, home, timeout=15.0):
     return seen
 
 
+@every_scale
 def test_f1_writes_sharp_clues_sized_by_the_logical_ppi(toy, scale, reference):
     n, layout = scale.device_scale, Layout(scale)
     toy.keys("F1")
@@ -256,6 +279,7 @@ def test_f1_writes_sharp_clues_sized_by_the_logical_ppi(toy, scale, reference):
         assert_same_picture(surface.crop(CLUE_BOX), reference["clues"])
 
 
+@every_way_of_saying_a_scale
 def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     n, layout = scale.device_scale, Layout(scale)
     toy.keys(*(["Up"] * 20), *(["Left"] * 30))
@@ -265,7 +289,8 @@ def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     assert_same_picture(pasted, own_pixels(toy.window_pixels(), n))
 
 
-def test_the_window_offers_its_icon_at_every_size_as_drawn(toy):
+@every_scale
+def test_the_window_offers_its_icon_at_every_size_as_drawn(toy, scale):
     # The window manager's icon property counts screen pixels: whatever the
     # desktop's scale, each size is the one drawn, not a scaled neighbour.
     icons = wait_until(lambda: window_icons(toy.desktop, toy.window), what="the window's icons")
