@@ -132,6 +132,12 @@ class Desktop:
                 os.killpg(proc.pid, signal.SIGKILL)
                 proc.wait()
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
     def close(self):
         for proc in reversed(self._procs):
             if proc.poll() is None:
@@ -363,6 +369,13 @@ class ProgramWindow:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+
+    # A copy of the program started in a with statement is stopped at its end.
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.stop()
 
 
 class Program(ProgramWindow):

@@ -76,23 +76,19 @@ def scale(request):
 def scale_desktop(scale):
     """One desktop of that scale, shared by its tests."""
     n = scale.device_scale
-    desktop = Desktop(dict(scale.env), screen=(SCREEN[0] * n, SCREEN[1] * n), xft_dpi=scale.xft_dpi)
-    try:
+    with Desktop(dict(scale.env), screen=(SCREEN[0] * n, SCREEN[1] * n), xft_dpi=scale.xft_dpi) as desktop:
         if scale.physical_dpi:
             width, height = desktop.screen
             mm = [round(pixels * 25.4 / scale.physical_dpi) for pixels in (width, height)]
             desktop.run(["xrandr", "--setmonitor", "built-in", f"{width}/{mm[0]}x{height}/{mm[1]}+0+0", "screen"])
         yield desktop
-    finally:
-        desktop.close()
 
 
 @pytest.fixture
 def toy(scale, scale_desktop):
     """The program, started afresh on the desktop of that scale."""
-    program = Program(scale_desktop, str(executable()), scale=scale.device_scale, size=scale.size)
-    yield program
-    program.stop()
+    with Program(scale_desktop, str(executable()), scale=scale.device_scale, size=scale.size) as program:
+        yield program
 
 
 def own_pixels(image, n, strict=True):
@@ -167,10 +163,7 @@ def around(origin, box):
 def reference():
     """What the toy's own pixels show at 1x on a 96-ppi desktop: its trace
     after TRACE_KEYS, and its clues after F1."""
-    desktop = Desktop()
-    program = None
-    try:
-        program = Program(desktop, str(executable()))
+    with Desktop() as desktop, Program(desktop, str(executable())) as program:
         plain = Layout(SCALES[0])
         program.keys(*TRACE_KEYS)
         trace = program.wait_for_picture(lambda image: image.getpixel(plain.from_centre(*TRACE_END)) == GREY,
@@ -179,10 +172,6 @@ def reference():
         clues = program.wait_for_picture(lambda image: clues_written(image, plain), what="the clues")
         return {"trace": trace.crop(around(plain.from_centre(0, 0), TRACE_BOX)),
                 "clues": clues.crop(around(plain.surface, CLUE_BOX))}
-    finally:
-        if program:
-            program.stop()
-        desktop.close()
 
 
 def clues_written(image, layout):

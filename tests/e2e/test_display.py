@@ -160,17 +160,11 @@ REACHABLE = {
 
 @pytest.mark.parametrize("name, desktop_args", REACHABLE.values(), ids=REACHABLE.keys())
 def test_every_display_the_x_library_reaches_is_used(name, desktop_args):
-    desktop = DisplayDesktop(name, **desktop_args)
-    program = None
-    try:
+    with DisplayDesktop(name, **desktop_args) as desktop:
         if "unix" in desktop_args.get("server_args", ()):
             assert not os.path.exists(f"/tmp/.X11-unix/X{desktop.number}"), "the server made its socket file"
-        program = ProgramWindow(desktop, [ZORVANTA])  # waits for the painted window
-        assert program.proc.poll() is None
-    finally:
-        if program:
-            program.stop()
-        desktop.close()
+        with ProgramWindow(desktop, [ZORVANTA]) as program:  # waits for the painted window
+            assert program.proc.poll() is None
 
 
 def idle(program):

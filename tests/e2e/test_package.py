@@ -324,11 +324,8 @@ def in_root(root, path):
 def test_zorvanta_starts_from_a_shell_on_debians_default_path(desktop, root):
     assert "/usr/games" in debian_default_path()
     path = ":".join(str(in_root(root, d)) for d in debian_default_path())
-    program = ProgramWindow(desktop, ["/bin/sh", "-c", 'PATH="$1"; exec Zorvanta', "sh", path])
-    try:
+    with ProgramWindow(desktop, ["/bin/sh", "-c", 'PATH="$1"; exec Zorvanta', "sh", path]) as program:
         assert os.path.realpath(f"/proc/{program.proc.pid}/exe") == os.path.realpath(root / "usr/games/Zorvanta")
-    finally:
-        program.stop()
 
 
 def start_from_entry(desktop, launch, root, entry):

@@ -241,8 +241,7 @@ def test_without_a_display_the_windows_program_ends_with_one_and_says_why_on_std
 
 @desktop_only  # a window manager fitting the window to the screen
 def test_on_a_screen_smaller_than_the_window_it_keeps_its_size(small_desktop):
-    program = start(small_desktop, executable())
-    try:
+    with start(small_desktop, executable()) as program:
         # Clamped to the corner; the screen shows the window's own top-left part.
         screen = small_desktop.screenshot()
         for name, point, colour in frame_samples():
@@ -251,8 +250,6 @@ def test_on_a_screen_smaller_than_the_window_it_keeps_its_size(small_desktop):
         program.drag((25, 150), steps=8)
         wait_until(lambda: program.geometry() == (40, 32, *WINDOW_SIZE), what="the whole window, dragged")
         assert surface_pixel(program.window_pixels(), 200, 150) == SILVER, "the screen past the old edge"
-    finally:
-        program.stop()
 
 
 @wine_only

@@ -25,9 +25,8 @@ def wayland_desktop():
 
 @pytest.fixture
 def program(wayland_desktop):
-    started = Program(wayland_desktop, str(BUILD / "Zorvanta"))
-    yield started
-    started.stop()
+    with Program(wayland_desktop, str(BUILD / "Zorvanta")) as started:
+        yield started
 
 
 def test_starts_centred_on_the_wayland_screen(program):
