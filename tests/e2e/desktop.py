@@ -295,6 +295,18 @@ class ProgramWindow:
     def position(self):
         return self.geometry()[:2]
 
+    def positions_until_home(self, home, still=1.0, timeout=30.0):
+        """The window's positions, read as fast as they come, until it has stood
+        at `home` for `still` seconds: a shake's jolts and its way back."""
+        seen = []
+        settled = time.monotonic() + still
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < min(settled, deadline):
+            seen.append(self.position())
+            if seen[-1] != home:
+                settled = time.monotonic() + still
+        return seen
+
     def keys(self, *names, delay=15):
         self.desktop.xdotool("key", "--delay", delay, *names)
 

@@ -228,23 +228,14 @@ def test_clear_opens_at_the_click_shakes_in_whole_pixels_and_comes_home(toy, sca
     menu = toy.open_menu(at=button)
     assert toy.geometry_of(menu)[:2] == toy.point(*button), "the menu opens where the button was released"
     toy.keys(*(["Down"] * (CLEAR + 1)), "Return")
-    seen = positions_until_back(toy, home)
+    seen = toy.positions_until_home(home, still=0.3)
     wiped = layout.toy()
     toy.wait_for_picture(lambda image: same_picture(own_pixels(image, n, strict=False), wiped),
                          what="the screen wiped")
     assert toy.position() == home
     jolts = {(home[0] - x, home[1] - y) for x, y in seen}
+    assert len(jolts) > 1, "the window jolted"
     assert all(0 <= d <= 6 * n and d % n == 0 for jolt in jolts for d in jolt), sorted(jolts)
-
-
-def positions_until_back(program, home, timeout=15.0):
-    """The window's positions, read as fast as they come, until it has left home and is back."""
-    seen = [program.position()]
-    deadline = time.monotonic() + timeout
-    while not (seen[-1] == home and len(set(seen)) > 1):
-        assert time.monotonic() < deadline, f"no jolt and no way home: {sorted(set(seen))}"
-        seen.append(program.position())
-    return seen
 
 
 @every_scale

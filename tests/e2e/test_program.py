@@ -122,25 +122,13 @@ def test_esc_closes_the_menu_and_chooses_nothing(program):
     assert surface_pixel(program.window_pixels(), 147, 103) == SILVER
 
 
-def positions_until_still(program, start, still=1.0, timeout=30):
-    """The window's positions from now until it has stood at `start` for `still` seconds."""
-    seen = []
-    settled = time.monotonic() + still
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < min(settled, deadline):
-        seen.append(program.position())
-        if seen[-1] != start:
-            settled = time.monotonic() + still
-    return seen
-
-
 def test_clear_shakes_the_window_puts_it_back_and_wipes_the_screen(program):
     program.keys(*(["Right"] * 15))
     program.wait_for_picture(lambda image: surface_pixel(image, 161, 103) == GREY, what="the line")
     start_position = program.position()
     program.choose(CLEAR)
     # A picture of a moving window is cut from the wrong place: look once it stands still.
-    seen = positions_until_still(program, start_position)
+    seen = program.positions_until_home(start_position)
     # The clear comes last, after the restore.
     program.wait_for_picture(lambda image: all(surface_pixel(image, x, 103) == SILVER for x in range(140, 170)),
                              what="the line wiped")
@@ -300,7 +288,7 @@ def test_under_a_busy_x_server_every_jolt_stays_within_its_reach_up_left(program
     left, top = program.position()
     with program.desktop.busy():
         shake(program)
-        seen = positions_until_still(program, (left, top))
+        seen = program.positions_until_home((left, top))
     assert any(x < left and y < top for x, y in seen), "the window shook"
     assert [(x, y) for x, y in seen if not (0 <= left - x <= reach and 0 <= top - y <= reach)] == []
     assert program.position() == (left, top)

@@ -8,7 +8,6 @@ import pytest
 
 from conftest import BUILD, linux_only
 from desktop import SCREEN, Program, WaylandDesktop, wait_until
-from test_program import positions_until_still
 from toy import CLEAR, COPY, EXIT, WINDOW_SIZE
 
 pytestmark = linux_only
@@ -41,7 +40,7 @@ def test_a_press_on_the_frame_drags_the_window(program):
 
 def test_clear_shakes_and_comes_home(program):
     program.choose(CLEAR)
-    seen = positions_until_still(program, HOME)
+    seen = program.positions_until_home(HOME)
     assert any(x < HOME[0] and y < HOME[1] for x, y in seen), "the window jolted up and left"
     assert program.position() == HOME
 
