@@ -30,6 +30,17 @@ def wait_until(predicate, timeout=15.0, interval=0.05, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+def holds(predicate, seconds=0.3, interval=0.05, what="condition"):
+    """Fails unless the predicate stays true for `seconds`: nothing happens
+    that should not, such as a window moving after its drag ended."""
+    deadline = time.monotonic() + seconds
+    while True:
+        assert predicate(), f"no longer true: {what}"
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(interval)
+
+
 def start_xvfb(screen=SCREEN, args=("-nolisten", "tcp")):
     """Starts Xvfb on a display number it picks itself, so parallel runs never
     collide; returns the process and the display number."""

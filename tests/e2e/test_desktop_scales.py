@@ -8,14 +8,13 @@ layout-scaling rule as logical pixels per inch: the pictures keep their size
 and move apart. Every desktop is 1024 x 768 of the toy's own pixels."""
 
 import math
-import time
 from dataclasses import dataclass
 
 import pytest
 from PIL import Image
 
 from conftest import RESOURCES, executable, linux_only
-from desktop import SCREEN, Desktop, Program, wait_until
+from desktop import SCREEN, Desktop, Program, holds, wait_until
 from icons import ICON_SIZES, icon_as_drawn, window_icons
 from toy import BLACK, CLEAR, COPY, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
@@ -213,8 +212,7 @@ def test_a_drag_moves_the_window_by_exactly_the_drag(toy, scale):
     toy.drag(Layout(scale).at(25, 150), steps=steps, step=(dx // steps, dy // steps))  # on the left strip
     moved = (start[0] + dx, start[1] + dy)
     wait_until(lambda: toy.position() == moved, what="the dragged position")
-    time.sleep(0.3)
-    assert toy.position() == moved
+    holds(lambda: toy.position() == moved, what="the window stays where the drag left it")
 
 
 @every_scale

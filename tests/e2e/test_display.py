@@ -11,7 +11,7 @@ import time
 import pytest
 
 from conftest import BUILD, linux_only
-from desktop import Desktop, ProgramWindow, start_xvfb
+from desktop import Desktop, ProgramWindow, start_xvfb, wait_until
 from toy import CLEAR
 
 pytestmark = linux_only
@@ -180,8 +180,9 @@ def menu_open(program):
 
 
 def dragging(program):
+    home = program.position()
     program.press_and_move((25, 150), steps=3)
-    time.sleep(0.2)  # in the move loop, the button still down
+    wait_until(lambda: program.position() != home, what="the window following the pointer, the button still down")
 
 
 def kill_server(sig):

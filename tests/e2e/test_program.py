@@ -11,7 +11,7 @@ import pytest
 from PIL import Image
 
 from conftest import BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start, wine_only
-from desktop import SCREEN, wait_until
+from desktop import SCREEN, holds, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, WINDOW_SIZE, surface_pixel)
 
@@ -64,16 +64,14 @@ def test_a_press_on_the_frame_drags_the_window_by_the_drag_distance(program, whe
     program.drag(where, steps=8, button=button)
     moved = (start_position[0] + 40, start_position[1] + 32)
     wait_until(lambda: program.position() == moved, what="the dragged position")
-    time.sleep(0.3)
-    assert program.position() == moved
+    holds(lambda: program.position() == moved, what="the window stays where the drag left it")
     assert program.menu_window() is None
 
 
 def test_a_press_on_the_screen_does_not_drag(program):
     start_position = program.position()
     program.drag((200, 150), steps=6)
-    time.sleep(0.3)
-    assert program.position() == start_position
+    holds(lambda: program.position() == start_position, what="the window stays in place")
     assert program.menu_window() is None
 
 
@@ -117,8 +115,7 @@ def test_esc_closes_the_menu_and_chooses_nothing(program):
     program.open_menu()
     program.keys("Escape")
     wait_until(lambda: program.menu_window() is None, what="the menu to close")
-    time.sleep(0.3)
-    assert program.proc.poll() is None
+    holds(lambda: program.proc.poll() is None, what="the program runs on")
     assert surface_pixel(program.window_pixels(), 147, 103) == SILVER
 
 
@@ -143,8 +140,7 @@ def test_clear_after_a_drag_during_its_shake_still_restores_the_start(program):
     program.choose(CLEAR)
     program.drag((25, 150), steps=4)  # moves the window while the shake runs
     wait_until(lambda: program.position() == start_position, what="the window back where the shake began")
-    time.sleep(1.0)
-    assert program.position() == start_position
+    holds(lambda: program.position() == start_position, seconds=1.0, what="the window stays home")
 
 
 def test_copy_puts_the_whole_window_on_the_clipboard(program):
@@ -246,8 +242,7 @@ def test_a_window_manager_restart_during_a_drag_leaves_the_menu_working(program)
     program.press_and_move((25, 150), steps=5)
     program.desktop.restart_window_manager()
     program.desktop.xdotool("mouseup", 1)
-    time.sleep(0.5)
-    assert program.position() != start_position, "dragged before the window manager went"
+    wait_until(lambda: program.position() != start_position, what="the drag, begun before the window manager went")
     # The menu opens where the pointer is, so the program knows where its window is.
     menu = program.open_menu()
     assert program.geometry_of(menu)[:2] == program.point(*MENU_BUTTON)
@@ -270,8 +265,9 @@ def test_a_press_and_release_within_2_ms_on_the_frame_leaves_the_window_still(pr
 
 
 def nested_shakes(program):
+    home = program.position()
     program.choose(CLEAR)
-    time.sleep(0.15)
+    wait_until(lambda: program.position() != home, interval=0.005, what="the Clear shake under way")
     program.keys("F1")  # a Help shake inside the Clear shake
 
 
