@@ -72,7 +72,7 @@ cp "$SRC/build-win32/packaging/windows/Zorvanta-$VERSION-win32.zip" \
 
 echo "== the web site"
 "$SRC/scripts/build-web.sh"
-tar -c --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+tar -c --sort=name --owner=0 --group=0 --numeric-owner --mode=go-w --mtime="@$SOURCE_DATE_EPOCH" \
   -C "$SRC/build-web" --transform "s,^site,zorvanta-$VERSION-site," site | gzip -9n >"$DIST/zorvanta-$VERSION-site.tar.gz"
 
 (cd "$DIST" && sha256sum -- * >SHA256SUMS)
