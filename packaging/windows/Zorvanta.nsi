@@ -19,6 +19,8 @@
 
 Unicode true
 SetCompressor /SOLID lzma
+; The files keep no build-time dates, so that the same sources make the same installer.
+SetDateSave off
 RequestExecutionLevel user
 ManifestDPIAware true
 
