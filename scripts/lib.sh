@@ -40,6 +40,8 @@ PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream hicolor-icon-theme man-db gi
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # The Windows program: the cross compiler (googletest's sources are cross-built too).
 WIN32_PACKAGES=(g++-mingw-w64-i686 googletest)
+# Its installer: makensis.
+INSTALLER_PACKAGES=(nsis)
 # Wine, 32-bit (an i386 package), with Wine's own fonts: only a Recommends of
 # Wine's libraries, but a new prefix needs them ("MS Sans Serif").
 WINE_PACKAGES=(wine wine32 fonts-wine)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program: installs the cross compiler and Wine, cross-builds
-# build-win32/Zorvanta.exe and the test programs, checks the executable, runs
-# the unit and behaviour tests under Wine, then the end-to-end tests against
-# Zorvanta.exe under Wine on a private X server with a window manager.
+# build-win32/Zorvanta.exe and the test programs, and its downloads (the
+# portable zip and the installer), checks the executable, runs the unit and
+# behaviour tests under Wine, then the end-to-end tests against Zorvanta.exe
+# and the downloads under Wine on a private X server with a window manager.
 # Each runner leaves its XML report (gtest, pytest). Where the compiler or Wine
 # cannot be had it says why: under CI that fails, elsewhere the tests under
 # Wine are skipped and the closing summary names the reason.
@@ -99,6 +100,11 @@ build_googletest() {
     cmake --install "$BUILD/googletest" >/dev/null
 }
 
+# The portable zip and the installer, beside the program in $DOWNLOADS.
+build_downloads() {
+  ensure_packages "${INSTALLER_PACKAGES[@]}" && cmake --build "$BUILD" --target windows_zip windows_installer
+}
+
 # ---------------------------------------------------------------- packages
 
 if ! { ensure_i386_architecture && ensure_packages "${BUILD_PACKAGES[@]}" "${WIN32_PACKAGES[@]}"; }; then
@@ -133,6 +139,9 @@ fi
 build_step "build-win32 (tests: $testing)" configure_and_build "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DZORVANTA_HOST_TOOLS="$HOST_BUILD/tools/formconv" -DBUILD_TESTING=$testing \
   -DGTest_DIR="$BUILD/googletest-install/lib/cmake/GTest" || exit 1
+
+DOWNLOADS="$BUILD/packaging/windows"
+build_step "the portable zip and the installer (makensis)" build_downloads || exit 1
 
 test_step "Zorvanta.exe is a PE32 GUI program needing only system DLLs" check_executable || failed=1
 test_step "Zorvanta.exe is stripped and at most $MAX_EXE_BYTES bytes" check_stripped || failed=1
@@ -170,6 +179,14 @@ ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 "$
   -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_program.py"
 status=$?
 runner_done "the end-to-end tests under Wine" $status "$report"
+[ $status -eq 0 ] || failed=1
+
+echo "== the Windows downloads under Wine: the installer and the portable zip"
+report=$ZORVANTA_REPORTS/e2e-wine-downloads.xml
+ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" ZORVANTA_WIN32_DOWNLOADS="$DOWNLOADS" \
+  timeout 600 "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_installer.py"
+status=$?
+runner_done "the end-to-end tests of the Windows downloads" $status "$report"
 [ $status -eq 0 ] || failed=1
 
 part_count

@@ -19,6 +19,7 @@ import xml.etree.ElementTree as ET
 import pytest
 from PIL import Image
 
+from changelog import changelog_date, changelog_version
 from desktop import ProgramWindow, wait_until
 from icons import ICON_SIZES, clear, icon_as_drawn, window_icons
 from toy import GREY, WINDOW_SIZE, surface_pixel
@@ -35,11 +36,6 @@ EXPLAINED_APPSTREAM_NOTES = {
 
 def run(args, **kwargs):
     return subprocess.run([str(a) for a in args], check=True, capture_output=True, text=True, **kwargs).stdout
-
-
-def project_version():
-    match = re.search(r"project\(Zorvanta VERSION (\S+)", (SOURCE / "CMakeLists.txt").read_text())
-    return match.group(1)
 
 
 def copy_source_tree(target):
@@ -66,10 +62,10 @@ class Built:
 @pytest.fixture(scope="module")
 def built(tmp_path_factory):
     out = tmp_path_factory.mktemp("package")
-    tree = out / f"zorvanta-{project_version()}"
+    tree = out / f"zorvanta-{changelog_version()}"
     copy_source_tree(tree)
     run(["dpkg-source", "--build", tree.name], cwd=out)
-    env = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={os.cpu_count()}")
+    env = dict(os.environ, DEB_BUILD_OPTIONS=os.environ.get("DEB_BUILD_OPTIONS", f"parallel={os.cpu_count()}"))
     result = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree, env=env, capture_output=True,
                             text=True)
     (out / "build.log").write_text(result.stdout + result.stderr)
@@ -170,7 +166,7 @@ def test_lintian_at_its_most_pedantic_finds_nothing_left_unexplained(built, what
 
 def test_the_package_is_a_described_debian_games_package(package):
     assert field(package, "Package") == "zorvanta"
-    assert field(package, "Version") == project_version()
+    assert field(package, "Version") == changelog_version()
     assert field(package, "Architecture") == run(["dpkg", "--print-architecture"]).strip()
     assert field(package, "Section") == "games"
     assert field(package, "Priority") == "optional"
@@ -270,10 +266,10 @@ def test_the_entry_the_metainfo_and_the_icons_share_one_id(app_id, entry, metain
     assert metainfo.findtext("provides/binary") == "Zorvanta"
 
 
-def test_the_metainfo_has_its_release_homepage_screenshot_and_rating(package, metainfo):
+def test_the_metainfo_has_the_changelogs_release_its_homepage_screenshot_and_rating(package, metainfo):
     releases = metainfo.findall("releases/release")
-    assert [r.get("version") for r in releases] == [project_version()]
-    assert re.fullmatch(r"\d{4}-\d\d-\d\d", releases[0].get("date"))
+    assert [r.get("version") for r in releases] == [changelog_version()]
+    assert releases[0].get("date") == changelog_date()
     homepage = metainfo.findtext("url[@type='homepage']")
     assert homepage == field(package, "Homepage")
     assert homepage == "https://zorvanta.github.io/Zorvanta/", "the pages of github.com/zorvanta/Zorvanta"
@@ -383,3 +379,28 @@ def test_screenshot_for_the_readme(desktop, launch, root, entry):
                                      what="the house drawn")
     image.save(target)
     assert Image.open(target).size == WINDOW_SIZE
+
+
+def autopkgtests(tree):
+    """The autopkgtest stanzas of debian/tests/control, each {field: value}."""
+    text = (tree / "debian/tests/control").read_text()
+    return [dict((k, " ".join(v.split())) for k, v in re.findall(r"^([\w-]+):\s*(.*(?:\n[ \t].*)*)", stanza, re.M))
+            for stanza in text.split("\n\n") if stanza.strip()]
+
+
+def test_the_autopkgtest_smoke_test_passes_on_the_package(built, root, tmp_path):
+    """debian/tests as Debian's CI runs it (autopkgtest), here on the package unpacked into the throw-away
+    root rather than installed into this machine; the test's own Depends are what this machine has."""
+    tree = built.one("zorvanta-*/")
+    stanzas = autopkgtests(tree)
+    assert "\nTestsuite: autopkgtest\n" in built.one("*.dsc").read_text(), "Debian's CI sees the tests"
+    assert [s["Tests"] for s in stanzas] == ["smoke"]
+    depends = [d.strip() for d in stanzas[0]["Depends"].split(",")]
+    assert depends[0] == "@", "the package's own binary"
+    for name in depends[1:]:
+        assert "install ok installed" in run(["dpkg-query", "-W", "-f", "${Status}\n", name]).splitlines(), name
+    env = dict(os.environ, ZORVANTA_PROGRAM=str(root / "usr/games/Zorvanta"), AUTOPKGTEST_TMP=str(tmp_path))
+    env.pop("DISPLAY", None)
+    result = subprocess.run([tree / "debian/tests/smoke"], env=env, capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stdout + result.stderr
+    assert "401 x 328, mapped" in result.stdout and "quit on Alt+F4 with status 0" in result.stdout
