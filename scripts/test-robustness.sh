@@ -7,7 +7,7 @@
 # Builds in build-fuzz and build-asan; the soak runs build/Zorvanta (built
 # here first when it is missing). Each fuzz target's regressions and run and
 # the soak are one case each; the sanitizer suite is counted from ctest's report.
-set -uo pipefail
+set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 begin_part robustness

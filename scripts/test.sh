@@ -4,7 +4,7 @@
 # suite under sanitizers and the soak test; the Windows program's tests under
 # Wine; the web program's tests in Chromium. Closes with one count read from the runners' own reports
 # (scripts/results.py). Under CI (CI set), a part that cannot run fails.
-set -uo pipefail
+set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
@@ -13,7 +13,7 @@ REPORTS=$ROOT/build-reports
 rm -rf "$REPORTS"
 mkdir -p "$REPORTS"
 export ZORVANTA_APT_STAMP=$REPORTS/apt-updated
-ensure_packages python3 || exit 1
+ensure_packages python3
 
 # run_part NAME TITLE COMMAND...: runs one part in a shell of its own with its
 # reports folder; its exit status goes beside its reports. A new part is one
@@ -26,8 +26,9 @@ run_part() {
   mkdir -p "$REPORTS/$name"
   echo "$name" >>"$REPORTS/parts"
   echo "$title" >"$REPORTS/$name/title"
-  (export ZORVANTA_REPORTS=$REPORTS/$name; "$@")
-  echo $? >"$REPORTS/$name/exit-status"
+  local status=0
+  (export ZORVANTA_REPORTS=$REPORTS/$name; "$@") || status=$?
+  echo $status >"$REPORTS/$name/exit-status"
 }
 
 run_part linux "unit, behaviour and end-to-end tests (Linux, Qt 6)" "$ROOT/scripts/test-linux.sh"
@@ -35,4 +36,4 @@ run_part robustness "robustness: fuzzing, the suite under sanitizers, the soak t
 run_part windows "the Windows program under Wine" "$ROOT/scripts/test-win32.sh"
 run_part web "the web program in Chromium" "$ROOT/scripts/test-web.sh"
 
-"$PYTHON" "$RESULTS" summary "$REPORTS"
+exec "$PYTHON" "$RESULTS" summary "$REPORTS"
