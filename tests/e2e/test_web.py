@@ -372,9 +372,10 @@ PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
 def test_on_a_phone_the_toy_shows_whole_at_two_device_pixels_a_toy_pixel(program):
-    # Chromium's device emulation through its DevTools protocol: Firefox and
-    # WebKit offer their drivers no such emulation.
     driver = program.driver
+    if not hasattr(driver, "execute_cdp_cmd"):
+        pytest.skip("the phone's view is Chromium's device emulation, through its DevTools protocol: "
+                    "Firefox's and WebKit's drivers offer no emulation of a device's pixel ratio")
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
     driver.refresh()
     wait_until(lambda: driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
