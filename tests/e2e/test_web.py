@@ -16,8 +16,8 @@ import urllib.request
 import pytest
 from PIL import Image
 
-from browser import WebProgram, site_folder
-from conftest import BUILD, RESOURCES
+from browser import site_folder
+from conftest import BUILD, RESOURCES, executable, start
 from desktop import Desktop, Program, wait_until
 from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT, SILVER, SURFACE,
                  SURFACE_SIZE, TUTORIAL1, TUTORIAL2, WINDOW_SIZE, surface_pixel)
@@ -347,7 +347,7 @@ LOW_VIEW = (500, 300)
 
 def test_in_a_view_lower_than_the_toy_every_part_is_reached_by_scrolling():
     desktop = Desktop(screen=LOW_VIEW)
-    program = WebProgram(desktop, site_folder())
+    program = start(desktop, executable())
     try:
         assert view_of(program)["canvas"][1] == 0  # its top edge on the view
         # The mouse wheel scrolls the page down to the toy's bottom edge.

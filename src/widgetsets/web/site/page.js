@@ -46,7 +46,8 @@ const ZorvantaPage = (() => {
 
   // Keys the page keeps besides telling the program: Tab moves the focus between
   // the drawing screen and the Menu button, and Enter or Space presses a focused button.
-  const pageTakes = (e) => e.key === "Tab" || (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " "));
+  const pageTakes = (e) =>
+    e.key === "Tab" || (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " "));
 
   window.addEventListener("keydown", (e) => {
     if (modal || ended) return;
@@ -117,7 +118,7 @@ const ZorvantaPage = (() => {
   // ------------------------------------------------------------ windows
 
   // The page's one landmark, which holds the windows, the menu and the notices.
-  const screen = () => document.querySelector("main") || document.body;
+  const mainElement = () => document.querySelector("main") || document.body;
 
   // A window: its canvas, which only shows, and over it one element for each
   // control a user works, so that assistive technology finds them; the mouse
@@ -139,7 +140,7 @@ const ZorvantaPage = (() => {
     const elements = controls.map((control) => frame.appendChild(controlElement(id, control)));
     pageWindow.keyTarget = elements.find((element) => element.getAttribute("role") === "img") || frame;
     pageWindow.keyTarget.tabIndex = 0;
-    screen().appendChild(frame);
+    mainElement().appendChild(frame);
     windows.set(id, pageWindow);
     return id;
   }
@@ -279,7 +280,7 @@ const ZorvantaPage = (() => {
       menu.addEventListener("mouseleave", () => highlight(-1));
       menu.addEventListener("mousedown", (e) => e.preventDefault());
       modal = menu;
-      screen().appendChild(menu);
+      mainElement().appendChild(menu);
       // At the point, or turned back from the view's right and bottom edges as a desktop menu is.
       const width = menu.offsetWidth, height = menu.offsetHeight;
       const at = clientPointFromToy(x, y);
@@ -314,7 +315,7 @@ const ZorvantaPage = (() => {
         resolve();
       });
       modal = box;
-      screen().appendChild(box);
+      mainElement().appendChild(box);
       box.showModal();
       box.querySelector("button").focus();
     });
@@ -362,7 +363,7 @@ const ZorvantaPage = (() => {
     notice.setAttribute("role", "status");
     notice.textContent = text;
     notice.id = id;
-    screen().appendChild(notice);
+    mainElement().appendChild(notice);
   }
 
   // The program's windows go, and the page says why in their place.
@@ -375,7 +376,9 @@ const ZorvantaPage = (() => {
   }
 
   // The program has ended.
-  function end() { endWith("ended", `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`); }
+  function end() {
+    endWith("ended", `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`);
+  }
 
   // The program could not start (its files missing, say) or stopped on an
   // error: its windows go, and the page says why and how to open it.
