@@ -49,6 +49,9 @@ WINE_PACKAGES=(wine wine32 fonts-wine)
 WEB_PACKAGES=(emscripten)
 # Its tests: Chromium on the private X desktop, its driver for reading the page.
 WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+# npm, for the accessibility checker the web tests take from the npm registry
+# (tests/e2e/axe): Debian's, where no npm is on PATH already.
+NPM_PACKAGES=(npm)
 
 APT_GET=(apt-get -o DPkg::Lock::Timeout=600)
 

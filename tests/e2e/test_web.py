@@ -3,16 +3,24 @@ its pixels against the Linux program's for the same keys, nesting in the
 browser's event loop, the page's menu, error box and end. Collected only with
 ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
 
+import base64
+import io
+import os
+import pathlib
+import shutil
 import subprocess
+import tempfile
 import time
 import urllib.request
 
 import pytest
+from PIL import Image
 
-from conftest import BUILD, RESOURCES
+from browser import site_folder
+from conftest import BUILD, RESOURCES, executable, start
 from desktop import Desktop, Program, wait_until
-from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, MENU_BUTTON_RECT, SILVER, SURFACE, SURFACE_SIZE,
-                 TUTORIAL1, TUTORIAL2, surface_pixel)
+from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT, SILVER, SURFACE,
+                 SURFACE_SIZE, TUTORIAL1, TUTORIAL2, WINDOW_SIZE, surface_pixel)
 
 def surface(image):
     return image.crop((*SURFACE, SURFACE[0] + SURFACE_SIZE[0], SURFACE[1] + SURFACE_SIZE[1]))
@@ -225,3 +233,254 @@ def test_assistive_technology_finds_the_controls_and_presses_the_menu_button(pro
     menu = wait_until(program.menu_window, what="the command menu")
     left, top, width, height = MENU_BUTTON_RECT
     assert program.geometry_of(menu)[:2] == program.point(left + width // 2, top + height // 2)
+
+
+# ---------------------------------------------------------------- every view: zoom, a small window, a phone
+
+def view_of(program):
+    """The view's CSS size, its device pixels per CSS pixel, and the canvas's
+    rectangle in it (left, top, right, bottom, CSS pixels of the view)."""
+    return program.driver.execute_script(
+        "const r = document.querySelector('canvas').getBoundingClientRect();"
+        "return {width: document.documentElement.clientWidth, height: document.documentElement.clientHeight,"
+        "        ratio: devicePixelRatio, canvas: [r.left, r.top, r.right, r.bottom]};")
+
+
+def screen_point(program, x, y):
+    """Where a point of the toy is on the X screen, which the full-screen page fills."""
+    view = view_of(program)
+    left, top, right, bottom = view["canvas"]
+    css = (left + x * (right - left) / WINDOW_SIZE[0], top + y * (bottom - top) / WINDOW_SIZE[1])
+    return tuple(round(c * view["ratio"]) for c in css)
+
+
+def canvas_picture(program):
+    """The canvas's own pixels, one for each toy pixel."""
+    url = program.driver.execute_script("return document.querySelector('canvas').toDataURL('image/png')")
+    return Image.open(io.BytesIO(base64.b64decode(url.split(",", 1)[1]))).convert("RGB")
+
+
+def assert_shown_whole_and_crisp(screenshot, program, device_pixels):
+    """The toy wholly inside the view, each toy pixel a square of `device_pixels`
+    whole device pixels: the screenshot (at device resolution) shows exactly
+    the canvas's pixels, each repeated so."""
+    view = view_of(program)
+    ratio = view["ratio"]
+    left, top, right, bottom = (c * ratio for c in view["canvas"])
+    assert 0 <= left and 0 <= top and right <= view["width"] * ratio and bottom <= view["height"] * ratio, view
+    size = (WINDOW_SIZE[0] * device_pixels, WINDOW_SIZE[1] * device_pixels)
+    assert (round(right - left), round(bottom - top)) == size
+    at = (round(left), round(top))
+    shown = screenshot.crop((*at, at[0] + size[0], at[1] + size[1]))
+    expected = canvas_picture(program).resize(size, Image.NEAREST)
+    differing = sum(1 for a, b in zip(shown.getdata(), expected.getdata()) if a != b)
+    assert differing == 0, f"{differing} device pixels differ from the toy's pixels at {device_pixels}x"
+
+
+def eventually(check, what, timeout=15.0):
+    """Waits for check() to hold: to return true, or to return without failing
+    (the screen shows the page a frame or two late)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            result = check()
+            assert result is None or result, "not yet"
+            return result
+        except AssertionError as error:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"{what}: {error}") from error
+            time.sleep(0.1)
+
+
+def css_rect(program, selector):
+    """An element's rectangle on the page (left, top, width, height), CSS pixels, unrounded."""
+    return program.driver.execute_script(
+        "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+        "return [r.left + scrollX, r.top + scrollY, r.width, r.height];", selector)
+
+
+def assert_menu_at(program, x, y):
+    """The menu's corner at that point of the page (CSS pixels), or turned back
+    from the view's right or bottom edge, as a desktop menu is."""
+    left, top, width, height = css_rect(program, ".menu")
+    assert round(left) in (x, x - round(width)) and round(top) in (y, y - round(height)), (left, top, x, y)
+
+
+def zoom_to(program, ratio):
+    """Zooms the page as a user does, with Ctrl and +, to `ratio` device pixels per CSS pixel."""
+    for _ in range(12):
+        before = view_of(program)["ratio"]
+        if before >= ratio:
+            break
+        program.keys("ctrl+equal")
+        wait_until(lambda: view_of(program)["ratio"] != before, what="the zoom")
+    assert view_of(program)["ratio"] == ratio
+
+
+def test_at_200_percent_zoom_the_toy_comes_back_inside_the_view_crisp_and_works(program):
+    assert program.position() == (311, 220)  # centred on the 1024 x 768 view
+    zoom_to(program, 2)
+    # The view is 512 x 384 CSS pixels now: the toy is moved back inside, as a desktop moves a window.
+    eventually(lambda: view_of(program)["canvas"] == [111, 56, 512, 384], what="the toy inside the view")
+    # Still one CSS pixel per toy pixel, so two screen pixels, each toy pixel a sharp square.
+    eventually(lambda: assert_shown_whole_and_crisp(program.desktop.screenshot(), program, 2), what="the toy shown")
+    # The Menu button under the pointer opens the menu there; a drag moves the toy by what the pointer moved.
+    program.desktop.xdotool("mousemove", *screen_point(program, *MENU_BUTTON))
+    program.desktop.xdotool("click", 1)
+    wait_until(program.menu_window, what="the command menu")
+    assert_menu_at(program, 111 + MENU_BUTTON[0], 56 + MENU_BUTTON[1])
+    program.keys("Escape")
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    program.desktop.xdotool("mousemove", *screen_point(program, 25, 150))
+    program.desktop.xdotool("mousedown", 1)
+    for _ in range(6):
+        time.sleep(0.03)
+        program.desktop.xdotool("mousemove_relative", "--", -10, -8)  # screen pixels: 5 by 4 CSS pixels
+    program.desktop.xdotool("mouseup", 1)
+    wait_until(lambda: program.position() == (111 - 30, 56 - 24), what="the drag, 30 by 24 toy pixels")
+
+
+# The view of a 500 x 400 browser window, less its bars: lower than the toy. (Chromium
+# keeps its window at least about 500 pixels wide, so a narrower screen would cut the window.)
+LOW_VIEW = (500, 300)
+
+
+def test_in_a_view_lower_than_the_toy_every_part_is_reached_by_scrolling():
+    desktop = Desktop(screen=LOW_VIEW)
+    program = start(desktop, executable())
+    try:
+        assert view_of(program)["canvas"][1] == 0  # its top edge on the view
+        # The mouse wheel scrolls the page down to the toy's bottom edge.
+        desktop.xdotool("mousemove", 250, 150)
+        desktop.xdotool("click", "--repeat", 5, "--delay", 50, 5)
+        def bottom_in_view():
+            view = view_of(program)
+            left, top, right, bottom = view["canvas"]
+            return left >= 0 and right <= view["width"] and bottom == view["height"]
+        wait_until(bottom_in_view, what="the toy's bottom edge in view")
+        # Scrolled, the Menu button under the pointer still opens the menu there.
+        program.desktop.xdotool("mousemove", *screen_point(program, *MENU_BUTTON))
+        program.desktop.xdotool("click", 1)
+        wait_until(program.menu_window, what="the command menu")
+        assert_menu_at(program, *program.point(*MENU_BUTTON))
+    finally:
+        program.stop()
+        desktop.close()
+
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+
+
+def test_on_a_phone_the_toy_shows_whole_at_two_device_pixels_a_toy_pixel(program):
+    driver = program.driver
+    if not hasattr(driver, "execute_cdp_cmd"):
+        pytest.skip("the phone's view is Chromium's device emulation, through its DevTools protocol: "
+                    "Firefox's and WebKit's drivers offer no emulation of a device's pixel ratio")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+    driver.refresh()
+    wait_until(lambda: driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
+               what="the canvas")
+    def screenshot():  # at the device's resolution, 1170 x 2532
+        return Image.open(io.BytesIO(base64.b64decode(
+            driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})["data"]))).convert("RGB")
+
+    wait_until(lambda: surface_pixel(canvas_picture(program), *CENTRE) == SILVER, what="the canvas painted")
+    eventually(lambda: assert_shown_whole_and_crisp(screenshot(), program, 2), what="the toy shown")
+    left, top = view_of(program)["canvas"][:2]
+    # Centred on the 585 x 1266 toy pixels of the view, on whole device pixels.
+    assert (round(left * 3), round(top * 3)) == (92 * 2, 469 * 2)
+    # The Menu button, pressed, opens the menu at its centre, in the toy's pixels scaled.
+    driver.execute_script("document.querySelector('.window button.control').click()")
+    wait_until(program.menu_window, what="the command menu")
+    assert [round(c * 3) for c in css_rect(program, ".menu")[:2]] == [(92 + MENU_BUTTON[0]) * 2,
+                                                                      (469 + MENU_BUTTON[1]) * 2]
+    program.keys("Escape")
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    # A drag on the frame: the toy follows the pointer, 30 by 24 CSS pixels, which are 45 by 36 toy pixels.
+    def mouse(kind, x, y, buttons):
+        driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                            "buttons": buttons, "clickCount": 1})
+    start = (left + 25.5 * 2 / 3, top + 150.5 * 2 / 3)  # the middle of the toy pixel (25, 150)
+    mouse("mousePressed", *start, 1)
+    for step in range(1, 7):
+        mouse("mouseMoved", start[0] + 5 * step, start[1] + 4 * step, 1)
+    mouse("mouseReleased", start[0] + 30, start[1] + 24, 0)
+    wait_until(lambda: [round(c * 3) for c in view_of(program)["canvas"][:2]] == [(92 + 45) * 2, (469 + 36) * 2],
+               what="the toy dragged")
+
+
+# ---------------------------------------------------------------- opened from a file
+
+def site_copy(leave_out=()):
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="zorvanta-site-"))
+    for path in site_folder().iterdir():
+        if path.name not in leave_out:
+            shutil.copy(path, folder)
+    return folder
+
+
+def test_opened_from_a_file_the_toy_starts_and_draws(program):
+    folder = site_copy()
+    try:
+        program.driver.get((folder / "index.html").as_uri())
+        wait_until(lambda: program.driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
+                   what="the canvas, from the file")
+        program.keys(*(["Right"] * 10))
+        settled_surface(program, pen_after(["Right"] * 10))
+        assert program.proc.poll() is None and not program.errors()
+    finally:
+        shutil.rmtree(folder)
+
+
+def test_opened_from_a_file_without_its_webassembly_script_the_page_says_how_to_open_it(program):
+    folder = site_copy(leave_out=("Zorvanta.wasm.js",))
+    try:
+        program.driver.get((folder / "index.html").as_uri())
+        text = wait_until(lambda: "could not start" in program.page_text() and program.page_text(),
+                          what="the page to say why")
+        assert "python3 -m http.server" in text and "Zorvanta.wasm.js" in text
+    finally:
+        shutil.rmtree(folder)
+
+
+# ---------------------------------------------------------------- keyboard and screen reader
+
+def focused(program):
+    return program.driver.execute_script(
+        "const e = document.activeElement; return [e.tagName.toLowerCase(), e.getAttribute('aria-label')]")
+
+
+@pytest.mark.parametrize("key", ["Return", "space"])
+def test_tab_reaches_the_menu_button_whose_key_opens_the_menu_and_the_screen_keeps_the_arrows(program, key):
+    assert focused(program) == ["div", "Drawing screen"]
+    program.keys("Tab")
+    wait_until(lambda: focused(program) == ["button", "Menu"], what="the Menu button focused")
+    program.keys(key)
+    menu = wait_until(program.menu_window, what="the command menu")
+    assert program.geometry_of(menu)[:2] == program.point(*MENU_BUTTON)
+    program.keys("Escape")
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    assert focused(program) == ["button", "Menu"]
+    program.keys("shift+Tab")
+    wait_until(lambda: focused(program) == ["div", "Drawing screen"], what="the drawing screen focused")
+    keys = ["Right"] * 12 + ["Down"] * 5
+    program.keys(*keys)
+    drawn = settled_surface(program, pen_after(keys))
+    assert list(drawn.getdata()).count(GREY) == (12 + 2) * 2 + (5 + 2) * 2 - 4
+
+
+AXE_CORE = os.environ.get("ZORVANTA_AXE_CORE")
+SHOWN = {"the toy": lambda program: None, "the open menu": lambda program: program.open_menu()}
+
+
+@pytest.mark.skipif(not AXE_CORE, reason="ZORVANTA_AXE_CORE names no axe-core (scripts/test-web.sh installs it)")
+@pytest.mark.parametrize("show", SHOWN.values(), ids=SHOWN.keys())
+def test_axe_core_finds_nothing_to_mend(program, show):
+    show(program)
+    program.driver.execute_script(pathlib.Path(AXE_CORE).read_text())
+    violations = program.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document, {resultTypes: ['violations']})"
+        "   .then(r => done(r.violations.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))])),"
+        "         e => done(String(e)));")
+    assert violations == []

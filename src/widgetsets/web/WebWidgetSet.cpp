@@ -15,6 +15,7 @@
 
 // The page's side (site/page.js). The waits suspend the program (Asyncify)
 // until the page has something for it; nothing calls into the program meanwhile.
+// Points and sizes are the toy's own pixels, whatever scale the page shows them at.
 EM_ASYNC_JS(void, page_wait_for_event, (), { await ZorvantaPage.nextEvent(); });
 EM_JS(int, page_take_event, (int* fields, char* text, int capacity), {
   const event = ZorvantaPage.takeEvent();
@@ -44,9 +45,9 @@ EM_JS(void, page_end, (), { ZorvantaPage.end(); });
 
 // What page.js queues; the numbers are page.js's EventKind.
 struct TWebWidgetSet::TPageEvent {
-  enum TKind { None = 0, KeyDown, MouseDown, MouseUp, MouseMove, Close, ClipboardRefused };
+  enum TKind { None = 0, KeyDown, MouseDown, MouseUp, MouseMove, Close, ClipboardRefused, ScreenChanged };
   int Kind = None;
-  TPoint Pos;  // page coordinates
+  TPoint Pos;  // screen coordinates
   int Button = 0;
   int Buttons = 0;
   int Modifiers = 0;
@@ -71,6 +72,14 @@ std::string MenuJson(const std::vector<TMenuLine>& lines) {
     json += "{\"text\":" + JsonString(line.Text) + ",\"command\":" + std::to_string(line.Command) + "}";
   }
   return json + "]";
+}
+
+// Where a desktop puts a window when the screen shrinks: moved back inside it,
+// its top-left corner kept on the screen when the window is the larger.
+TRect KeptOnScreen(const TRect& bounds, TSize screen) {
+  const int left = std::max(0, std::min(bounds.Left, screen.Width - bounds.Width()));
+  const int top = std::max(0, std::min(bounds.Top, screen.Height - bounds.Height()));
+  return Bounds(left, top, bounds.Width(), bounds.Height());
 }
 
 }  // namespace
@@ -189,6 +198,7 @@ void TWebWidgetSet::Dispatch(const TPageEvent& event) {
       if (!windows_.empty()) windows_.front()->Sink().CloseRequested();
       break;
     case TPageEvent::ClipboardRefused: ShowErrorBox(title_, ErrorBoxText(event.Text)); break;
+    case TPageEvent::ScreenChanged: OnScreenChanged(); break;
     default: break;
   }
 }
@@ -229,6 +239,15 @@ void TWebWidgetSet::OnMouse(const TPageEvent& event) {
   if (m.Action == TMouseAction::Down && event.Detail == 2) m.Shift |= ssDouble;
   m.Pos = window->ToClient(event.Pos);
   window->Sink().Mouse(m);
+}
+
+// A resize or a zoom of the view: every window that now stands partly outside it comes back in.
+void TWebWidgetSet::OnScreenChanged() {
+  const TSize screen = ScreenSize();
+  for (TWebFormWindow* window : windows_) {
+    const TRect kept = KeptOnScreen(window->PageBounds(), screen);
+    if (kept != window->PageBounds()) window->Place(kept);
+  }
 }
 
 void TWebWidgetSet::OnMoveLoopMouse(TWebFormWindow& window, const TPageEvent& event) {
@@ -274,7 +293,7 @@ TWebFormWindow* TWebWidgetSet::WindowNeedingPaint() const {
 
 TSize TWebWidgetSet::ScreenSize() { return {page_viewport_width(), page_viewport_height()}; }
 
-// CSS pixels: the browser shows each as device pixels itself.
+// The toy's pixels, each shown as one CSS pixel or, on a small view, as whole device pixels (page.js).
 int TWebWidgetSet::ScreenPixelsPerInch() { return 96; }
 
 TColor TWebWidgetSet::SystemColor(int index) {

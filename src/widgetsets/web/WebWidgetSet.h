@@ -100,6 +100,7 @@ class TWebWidgetSet : public TWidgetSet {
   void Dispatch(const TPageEvent& event);
   void OnKeyDown(const TPageEvent& event);
   void OnMouse(const TPageEvent& event);
+  void OnScreenChanged();
   void OnMoveLoopMouse(TWebFormWindow& window, const TPageEvent& event);
   void RunMoveLoop(TWebFormWindow& window);
   TWebFormWindow* WindowAt(TPoint pagePoint) const;
@@ -114,6 +115,6 @@ class TWebWidgetSet : public TWidgetSet {
   std::vector<TWebFormWindow*> windows_;  // bottom first
   TWebFormWindow* captureWindow_ = nullptr;
   TWebFormWindow* pressWindow_ = nullptr;  // has the mouse while a button is down
-  TPoint cursor_;        // page coordinates, as of the last mouse event
+  TPoint cursor_;        // screen coordinates, as of the last mouse event
   int heldButtons_ = 0;  // PageButtons mask, as of the last mouse event
 };

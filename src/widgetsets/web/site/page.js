@@ -2,12 +2,14 @@
 // the program's windows is a canvas on it. Browser callbacks only queue events
 // here; the program takes them (WebWidgetSet.cpp) while it runs, and waits on
 // nextEvent() while it has nothing to do. Menus and message boxes are page
-// elements of their own, modal while they are open.
+// elements of their own, modal while they are open. The program counts in the
+// toy's own pixels; the page shows them at a scale of its choosing (toyScale).
 "use strict";
 
 const ZorvantaPage = (() => {
   // The event kinds, as WebWidgetSet.cpp numbers them.
-  const EventKind = { KeyDown: 1, MouseDown: 2, MouseUp: 3, MouseMove: 4, Close: 5, ClipboardRefused: 6 };
+  const EventKind = { KeyDown: 1, MouseDown: 2, MouseUp: 3, MouseMove: 4, Close: 5, ClipboardRefused: 6,
+                      ScreenChanged: 7 };
   // Keys the browser keeps for itself: reload, full screen, its tools.
   const BrowserKeys = new Set(["F5", "F11", "F12"]);
 
@@ -16,15 +18,17 @@ const ZorvantaPage = (() => {
   let modal = null;  // the open menu or message box, which has the input meanwhile
   let ended = false;
   let exitStatus = null;  // what the program's main returned, once it has
+  let running = false;  // main has been called
   const windows = new Map();
   let nextWindowId = 1;
   const pageScript = document.currentScript;  // the program's script follows it
 
   function post(event) {
     if (ended) return;
-    // Like a desktop queue, consecutive moves of the pointer merge into the last.
+    // Like a desktop queue, consecutive moves of the pointer, or changes of the screen, merge into the last.
     const last = queue[queue.length - 1];
-    if (event.kind === EventKind.MouseMove && last && last.kind === EventKind.MouseMove) queue.pop();
+    const merges = event.kind === EventKind.MouseMove || event.kind === EventKind.ScreenChanged;
+    if (merges && last && last.kind === event.kind) queue.pop();
     queue.push(event);
     if (wake) {
       const resume = wake;
@@ -36,13 +40,18 @@ const ZorvantaPage = (() => {
   const modifiers = (e) => (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0);
 
   function mouseEvent(kind, e) {
-    return { kind, x: Math.floor(e.pageX), y: Math.floor(e.pageY), button: e.button, buttons: e.buttons,
-             modifiers: modifiers(e), detail: e.detail };
+    const { x, y } = toyPointFromClient(e.clientX, e.clientY);
+    return { kind, x, y, button: e.button, buttons: e.buttons, modifiers: modifiers(e), detail: e.detail };
   }
+
+  // Keys the page keeps besides telling the program: Tab moves the focus between
+  // the drawing screen and the Menu button, and Enter or Space presses a focused button.
+  const pageTakes = (e) =>
+    e.key === "Tab" || (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " "));
 
   window.addEventListener("keydown", (e) => {
     if (modal || ended) return;
-    if (!e.ctrlKey && !e.metaKey && !BrowserKeys.has(e.key)) e.preventDefault();
+    if (!e.ctrlKey && !e.metaKey && !BrowserKeys.has(e.key) && !pageTakes(e)) e.preventDefault();
     post({ kind: EventKind.KeyDown, text: e.key, detail: e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0,
            modifiers: modifiers(e) });
   });
@@ -55,12 +64,67 @@ const ZorvantaPage = (() => {
   window.addEventListener("mousemove", (e) => { if (!modal) post(mouseEvent(EventKind.MouseMove, e)); });
   window.addEventListener("contextmenu", (e) => e.preventDefault());
   window.addEventListener("pagehide", () => post({ kind: EventKind.Close }));
+  window.addEventListener("resize", () => fitToView());
+  // A change of device pixels per CSS pixel alone (another screen, say) fires no resize.
+  (function watchPixelRatio() {
+    matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener("change", () => {
+      fitToView();
+      watchPixelRatio();
+    }, { once: true });
+  })();
+
+  // ------------------------------------------------------------ the toy's pixels on the page
+
+  // CSS pixels per toy pixel. Where the toy fits the view at one CSS pixel per
+  // toy pixel, that; on a smaller view the largest whole number of device
+  // pixels per toy pixel that fits, at least one (the page then scrolls), so
+  // that every toy pixel stays an exact square of device pixels.
+  let scale = 1;
+
+  function toyScale() {
+    const [viewWidth, viewHeight] = viewCssSize();
+    const [toyWidth, toyHeight] = [...windows.values()].reduce(
+      ([width, height], { bounds }) => [Math.max(width, bounds.width), Math.max(height, bounds.height)], [0, 0]);
+    if (toyWidth <= viewWidth && toyHeight <= viewHeight) return 1;
+    const ratio = window.devicePixelRatio || 1;
+    const devicePixels = Math.floor(Math.min(viewWidth * ratio / toyWidth, viewHeight * ratio / toyHeight));
+    return Math.max(1, devicePixels) / ratio;
+  }
+
+  // Toy pixels into CSS pixels and back: every input and every placement goes through these.
+  const cssFromToy = (length) => length * scale;
+  const toyFromCss = (length) => Math.floor(length / scale + 1e-6);  // 1e-6: 2/3 * 1.5 is not quite 1
+  function toyPointFromClient(clientX, clientY) {
+    return { x: toyFromCss(clientX + window.scrollX), y: toyFromCss(clientY + window.scrollY) };
+  }
+  function clientPointFromToy(x, y) { return { x: cssFromToy(x) - window.scrollX, y: cssFromToy(y) - window.scrollY }; }
+
+  const viewCssSize = () => [document.documentElement.clientWidth, document.documentElement.clientHeight];
+
+  // After a resize or a zoom, or when the toy's size changes: its new scale,
+  // and the program told of its new screen, which moves the toy back inside it.
+  let screenSize = [0, 0];  // as the program was last told of it
+  function fitToView() {
+    scale = toyScale();
+    for (const id of windows.keys()) layOutWindow(id);
+    const [viewWidth, viewHeight] = viewCssSize();
+    const fits = [...windows.values()].every(({ bounds }) =>
+      cssFromToy(bounds.width) <= viewWidth && cssFromToy(bounds.height) <= viewHeight);
+    document.documentElement.classList.toggle("scrolls", !fits);  // what does not fit, the user scrolls to
+    const [width, height] = viewInToyPixels();
+    if (width !== screenSize[0] || height !== screenSize[1]) post({ kind: EventKind.ScreenChanged });
+  }
 
   // ------------------------------------------------------------ windows
 
-  // A window: its canvas, and over it one element for each control a user
-  // works, so that assistive technology finds them; the mouse passes through
-  // them to the canvas, and a button's press works as a click at its centre.
+  // The page's one landmark, which holds the windows, the menu and the notices.
+  const mainElement = () => document.querySelector("main") || document.body;
+
+  // A window: its canvas, which only shows, and over it one element for each
+  // control a user works, so that assistive technology finds them; the mouse
+  // passes through them to the canvas, and a button's press works as a click
+  // at its centre. Its first picture (the toy's drawing screen) has the
+  // keyboard focus, and Tab goes on to its buttons.
   function createWindow(label, controls) {
     const frame = document.createElement("div");
     frame.className = "window";
@@ -69,28 +133,30 @@ const ZorvantaPage = (() => {
     frame.hidden = true;
     const canvas = document.createElement("canvas");
     canvas.setAttribute("aria-hidden", "true");
-    canvas.tabIndex = 0;
     canvas.hidden = true;
     frame.appendChild(canvas);
-    for (const control of controls) frame.appendChild(controlElement(frame, control));
-    document.body.appendChild(frame);
     const id = nextWindowId++;
-    windows.set(id, canvas);
+    const pageWindow = { frame, canvas, bounds: { left: 0, top: 0, width: 0, height: 0 } };
+    const elements = controls.map((control) => frame.appendChild(controlElement(id, control)));
+    pageWindow.keyTarget = elements.find((element) => element.getAttribute("role") === "img") || frame;
+    pageWindow.keyTarget.tabIndex = 0;
+    mainElement().appendChild(frame);
+    windows.set(id, pageWindow);
     return id;
   }
 
-  function controlElement(frame, control) {
+  function controlElement(id, control) {
     const element = document.createElement(control.role === "button" ? "button" : "div");
     element.className = "control";
-    element.tabIndex = -1;
     if (control.role === "img") element.setAttribute("role", "img");
     element.setAttribute("aria-label", control.name);
-    Object.assign(element.style, { left: `${control.left}px`, top: `${control.top}px`,
+    Object.assign(element.style, { left: `${control.left}px`, top: `${control.top}px`,  // toy pixels: the window scales
                                    width: `${control.width}px`, height: `${control.height}px` });
     if (control.role === "button") {
       element.addEventListener("click", () => {
-        const x = frame.offsetLeft + control.left + (control.width >> 1);
-        const y = frame.offsetTop + control.top + (control.height >> 1);
+        const { bounds } = windows.get(id);
+        const x = bounds.left + control.left + (control.width >> 1);
+        const y = bounds.top + control.top + (control.height >> 1);
         const press = { x, y, button: 0, modifiers: 0, detail: 1 };
         post({ kind: EventKind.MouseDown, buttons: 1, ...press });
         post({ kind: EventKind.MouseUp, buttons: 0, ...press });
@@ -99,24 +165,37 @@ const ZorvantaPage = (() => {
     return element;
   }
 
+  // The window's place on the page, from its place in toy pixels. Inside it,
+  // lengths are toy pixels, and one transform scales them all: a transform
+  // keeps the exact fractions of CSS pixels that whole device pixels need
+  // (at 3 device pixels per CSS pixel, 2 per toy pixel are 2/3 CSS pixel),
+  // where layout would round them.
+  function layOutWindow(id) {
+    const { frame, canvas, bounds } = windows.get(id);
+    frame.style.transform = `translate(${cssFromToy(bounds.left)}px, ${cssFromToy(bounds.top)}px) scale(${scale})`;
+    Object.assign(canvas.style, { width: `${bounds.width}px`, height: `${bounds.height}px` });
+  }
+
   function destroyWindow(id) {
-    windows.get(id)?.parentElement.remove();
+    windows.get(id)?.frame.remove();
     windows.delete(id);
   }
 
   function showWindow(id, visible) {
-    const canvas = windows.get(id);
-    canvas.hidden = canvas.parentElement.hidden = !visible;
-    if (visible) canvas.focus({ preventScroll: true });
+    const { frame, canvas, keyTarget } = windows.get(id);
+    canvas.hidden = frame.hidden = !visible;
+    if (visible) keyTarget.focus({ preventScroll: true });
   }
 
   function placeWindow(id, left, top, width, height) {
-    const canvas = windows.get(id);
-    Object.assign(canvas.parentElement.style, { left: `${left}px`, top: `${top}px` });
-    canvas.style.width = `${width}px`;
-    canvas.style.height = `${height}px`;
-    if (canvas.width !== width) canvas.width = width;
+    const pageWindow = windows.get(id);
+    const resized = width !== pageWindow.bounds.width || height !== pageWindow.bounds.height;
+    pageWindow.bounds = { left, top, width, height };
+    const { canvas } = pageWindow;
+    if (canvas.width !== width) canvas.width = width;  // the backing store: one pixel per toy pixel
     if (canvas.height !== height) canvas.height = height;
+    if (resized) fitToView();  // a new size may need a new scale
+    else layOutWindow(id);
   }
 
   // Pixel words 0x00RRGGBB, as the program holds them, into canvas pixels.
@@ -136,16 +215,18 @@ const ZorvantaPage = (() => {
   }
 
   function paintWindow(id, words, stride, x, y, width, height) {
-    windows.get(id).getContext("2d").putImageData(imageData(words, stride, x, y, width, height), x, y);
+    windows.get(id).canvas.getContext("2d").putImageData(imageData(words, stride, x, y, width, height), x, y);
   }
 
-  function setCursor(id, cursor) { windows.get(id).style.cursor = cursor; }
+  function setCursor(id, cursor) { windows.get(id).canvas.style.cursor = cursor; }
 
   // ------------------------------------------------------------ the command menu
 
   // Resolves with the chosen line's command, or 0 when the menu closed without a choice.
+  // (x, y) is a point of the screen, in toy pixels.
   function trackMenu(lines, x, y) {
     return new Promise((resolve) => {
+      const focusBefore = document.activeElement;
       const menu = document.createElement("div");
       menu.className = "menu";
       menu.setAttribute("role", "menu");
@@ -173,7 +254,7 @@ const ZorvantaPage = (() => {
         window.removeEventListener("mousedown", onPressOutside, true);
         menu.remove();
         modal = null;
-        for (const canvas of windows.values()) if (!canvas.hidden) canvas.focus({ preventScroll: true });
+        focusBefore?.focus({ preventScroll: true });  // the drawing screen, or the Menu button it was opened from
         resolve(command);
       };
       const onKey = (e) => {
@@ -199,12 +280,15 @@ const ZorvantaPage = (() => {
       menu.addEventListener("mouseleave", () => highlight(-1));
       menu.addEventListener("mousedown", (e) => e.preventDefault());
       modal = menu;
-      document.body.appendChild(menu);
-      // At the point, or turned back from the page's right and bottom edges as a desktop menu is.
+      mainElement().appendChild(menu);
+      // At the point, or turned back from the view's right and bottom edges as a desktop menu is.
       const width = menu.offsetWidth, height = menu.offsetHeight;
-      const [pageWidth, pageHeight] = viewportSize();
-      menu.style.left = `${x + width > pageWidth ? Math.max(0, x - width) : x}px`;
-      menu.style.top = `${y + height > pageHeight ? Math.max(0, y - height) : y}px`;
+      const at = clientPointFromToy(x, y);
+      const [viewWidth, viewHeight] = viewCssSize();
+      const left = at.x + width > viewWidth ? Math.max(0, at.x - width) : at.x;
+      const top = at.y + height > viewHeight ? Math.max(0, at.y - height) : at.y;
+      menu.style.left = `${left + window.scrollX}px`;
+      menu.style.top = `${top + window.scrollY}px`;
       window.addEventListener("keydown", onKey, true);
       window.addEventListener("mousedown", onPressOutside, true);
       menu.focus({ preventScroll: true });
@@ -231,7 +315,7 @@ const ZorvantaPage = (() => {
         resolve();
       });
       modal = box;
-      document.body.appendChild(box);
+      mainElement().appendChild(box);
       box.showModal();
       box.querySelector("button").focus();
     });
@@ -258,31 +342,84 @@ const ZorvantaPage = (() => {
 
   // ------------------------------------------------------------ the program
 
+  const viewInToyPixels = () => viewCssSize().map(toyFromCss);
+  // The screen the program sees: the view, in toy pixels.
   function viewportSize() {
-    return [document.documentElement.clientWidth, document.documentElement.clientHeight];
+    screenSize = viewInToyPixels();
+    return screenSize;
   }
 
   function programPath() { return new URL(pageScript.nextElementSibling.src, location.href).pathname; }
 
-  function setTitle(title) { document.title = title; }
+  function setTitle(title) {
+    document.title = title;
+    const heading = document.querySelector("h1");  // for assistive technology only
+    if (heading) heading.textContent = title;
+  }
 
-  // The program has ended: its windows go, and the page says so.
-  function end() {
-    ended = true;
-    queue.length = 0;
-    for (const id of [...windows.keys()]) destroyWindow(id);
-    modal?.remove();
+  function showNotice(id, text) {
     const notice = document.createElement("p");
     notice.className = "notice";
     notice.setAttribute("role", "status");
-    notice.textContent = `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`;
-    notice.id = "ended";
-    document.body.appendChild(notice);
+    notice.textContent = text;
+    notice.id = id;
+    mainElement().appendChild(notice);
   }
+
+  // The program's windows go, and the page says why in their place.
+  function endWith(id, text) {
+    ended = true;
+    queue.length = 0;
+    for (const windowId of [...windows.keys()]) destroyWindow(windowId);
+    modal?.remove();
+    showNotice(id, text);
+  }
+
+  // The program has ended.
+  function end() {
+    endWith("ended", `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`);
+  }
+
+  // The program could not start (its files missing, say) or stopped on an
+  // error: its windows go, and the page says why and how to open it.
+  function fail(reason) {
+    if (ended) return;
+    const what = running ? "stopped on an error" : "could not start";
+    const served = "serve the site's folder: run python3 -m http.server in it, then open http://localhost:8000/";
+    const how = location.protocol === "file:"
+      ? `Opened from a file, the page needs ${wasmScript()} beside it; or ${served}.`
+      : `Reload the page; if that does not help, ${served}.`;
+    endWith("failed", `Zorvanta ${what} (${reason}). ${how}`);
+  }
+
+  // Opened from a file, the browser lets the page fetch nothing, but it may run
+  // scripts beside it: there the program's WebAssembly comes as one
+  // (Zorvanta.wasm.js, the same bytes in base64), in place of Zorvanta.wasm.
+  const wasmScript = () => programPath().replace(/^.*\//, "").replace(/\.js$/, ".wasm.js");
+  function instantiateFromScript(imports, receiveInstance) {
+    const script = document.createElement("script");
+    script.src = new URL(wasmScript(), pageScript.nextElementSibling.src).href;
+    script.onload = () => {
+      const text = atob(window.ZorvantaWasm);
+      window.ZorvantaWasm = null;
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      WebAssembly.instantiate(bytes, imports).then(({ instance }) => receiveInstance(instance),
+                                                   (error) => fail(String(error)));
+    };
+    script.onerror = () => fail(`${wasmScript()} did not load`);
+    document.head.appendChild(script);
+    return {};  // the exports come later, through receiveInstance
+  }
+  // A script of the page that does not load (the program's own, say) would leave it blank.
+  window.addEventListener("error", (e) => {
+    if (e.target instanceof HTMLScriptElement) fail(`${new URL(e.target.src).pathname} did not load`);
+  }, true);
 
   // The program's main, run so that its real return value arrives when it
   // returns at last, after all its waits.
   function runProgram() {
+    running = true;
     Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
       .then((status) => { exitStatus = status; });
   }
@@ -294,11 +431,13 @@ const ZorvantaPage = (() => {
   }
 
   return { createWindow, destroyWindow, showWindow, placeWindow, paintWindow, setCursor, trackMenu, showMessage,
-           copyPicture, viewportSize, programPath, setTitle, end, takeEvent, nextEvent, runProgram,
-           exitStatus: () => exitStatus };
+           copyPicture, viewportSize, programPath, setTitle, end, fail, instantiateFromScript, takeEvent,
+           nextEvent, runProgram, toyPointFromClient, clientPointFromToy, exitStatus: () => exitStatus };
 })();
 
-// Emscripten's module settings: the program's messages go to the console, and
-// the page starts the program once its runtime is ready.
+// Emscripten's module settings: the program's messages go to the console, the
+// page starts the program once its runtime is ready, or says why it could not.
 var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
-               onRuntimeInitialized: () => ZorvantaPage.runProgram() };
+               onRuntimeInitialized: () => ZorvantaPage.runProgram(),
+               onAbort: (reason) => ZorvantaPage.fail(String(reason)),
+               ...(location.protocol === "file:" ? { instantiateWasm: ZorvantaPage.instantiateFromScript } : {}) };
