@@ -394,6 +394,15 @@ const ZorvantaPage = (() => {
   function runProgram() {
     Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
       .then((status) => { exitStatus = status; });
+    keepOfflineCopy();
+  }
+
+  // The site's files kept for offline use (sw.js), once the program runs, so
+  // that fetching them again does not slow its start; only where the browser
+  // lets a page have a service worker: over https or from this machine.
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`No offline copy: ${error.message}`));
   }
 
   function takeEvent() { return queue.shift() || null; }
@@ -406,12 +415,6 @@ const ZorvantaPage = (() => {
            copyPicture, viewportSize, programPath, setTitle, end, takeEvent, nextEvent, runProgram,
            exitStatus: () => exitStatus };
 })();
-
-// The site's files kept for offline use (sw.js), where the browser lets a page
-// have a service worker: only over https or from this machine.
-if ("serviceWorker" in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`No offline copy: ${error.message}`));
-}
 
 // Emscripten's module settings: the program's messages go to the console, and
 // the page starts the program once its runtime is ready.
