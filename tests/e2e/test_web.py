@@ -366,6 +366,16 @@ def test_a_touch_on_the_frame_drags_the_toy(program, at):
     assert program.position() == (left + 30, top + 24), "the toy stays where the finger left it"
 
 
+def test_a_touch_on_the_drawing_screen_neither_drags_nor_draws(program):
+    # As a mouse press there: the screen is a control of its own, not the frame.
+    start_position = program.position()
+    x, y = program.point(100, 100)
+    program.touch([(x + 5 * i, y + 4 * i) for i in range(7)])
+    time.sleep(0.5)
+    assert program.position() == start_position
+    assert GREY not in surface(program.window_pixels()).getdata()
+
+
 @pytest.mark.parametrize("knob", [LEFT_KNOB, RIGHT_KNOB], ids=["left knob", "right knob"])
 def test_a_mouse_press_on_a_knob_drags_as_on_the_desktop(program, knob):
     (cx, cy), _ = knob
