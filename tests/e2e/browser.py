@@ -11,6 +11,7 @@ import pathlib
 import shutil
 import tempfile
 import threading
+import time
 
 from PIL import Image
 from selenium import webdriver
@@ -31,7 +32,8 @@ CHROMEDRIVER = "/usr/bin/chromedriver"
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
+                      ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
@@ -47,8 +49,10 @@ class Site:
         threading.Thread(target=self._server.serve_forever, daemon=True).start()
 
     def close(self):
-        self._server.shutdown()
-        self._server.server_close()
+        if self._server:
+            self._server.shutdown()
+            self._server.server_close()
+            self._server = None
 
 
 class PageProgram:
@@ -84,13 +88,16 @@ class WebProgram(ProgramWindow):
             self.driver = self._open_browser()
             self.proc = PageProgram(self)
             self.driver.get(self._site.url)
-            wait_until(lambda: self._rect("canvas:not([hidden])"), timeout=timeout, what="the canvas")
-            self._activate_browser()
-            middle = (SURFACE[0] + SURFACE_SIZE[0] // 2, SURFACE[1] + SURFACE_SIZE[1] // 2)
-            self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the canvas painted")
+            self._wait_for_toy(timeout)
         except BaseException:
             self.stop()
             raise
+
+    def _wait_for_toy(self, timeout):
+        wait_until(lambda: self._rect("canvas:not([hidden])"), timeout=timeout, what="the canvas")
+        self._activate_browser()
+        middle = (SURFACE[0] + SURFACE_SIZE[0] // 2, SURFACE[1] + SURFACE_SIZE[1] // 2)
+        self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the canvas painted")
 
     def _open_browser(self):
         options = webdriver.ChromeOptions()
@@ -107,6 +114,51 @@ class WebProgram(ProgramWindow):
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         service = Service(CHROMEDRIVER, env=self.desktop.env)
         return webdriver.Chrome(service=service, options=options)
+
+    @property
+    def url(self):
+        return self._site.url
+
+    def stop_serving(self):
+        """The site's server stops: the browser finds nothing at its address."""
+        self._site.close()
+
+    def caches(self):
+        """The names of the page's caches."""
+        return self.driver.execute_async_script("caches.keys().then(arguments[0])")
+
+    def wait_for_offline_copy(self, cache):
+        """Waits until the service worker controls the page with the site's files in `cache`, and no other."""
+        def copied():
+            return self.driver.execute_async_script(
+                "const done = arguments[1];"
+                "if (!navigator.serviceWorker.controller) return done(null);"
+                "caches.keys().then(names => names.length === 1 && names[0] === arguments[0] ?"
+                "  caches.open(names[0]).then(cache => cache.keys()).then(keys => done(keys.length)) : done(null))",
+                cache)
+        return wait_until(copied, timeout=30, what=f"the offline copy in {cache}")
+
+    def reload(self, timeout=30):
+        """Reloads the page and waits for the toy to start again."""
+        self.driver.refresh()
+        self._wait_for_toy(timeout)
+
+    def touch(self, *paths):
+        """Fingers on the page, through Chromium's touch input: each path a list
+        of page points, all fingers down at their first points together, moved
+        a point a time, then lifted together."""
+        def dispatch(kind, points):
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+                "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]})
+        dispatch("touchStart", [(i, path[0]) for i, path in enumerate(paths)])
+        for step in range(1, max(len(path) for path in paths)):
+            time.sleep(0.01)
+            dispatch("touchMove", [(i, path[min(step, len(path) - 1)]) for i, path in enumerate(paths)])
+        dispatch("touchEnd", [])
+
+    def tap(self, x, y):
+        """A tap of one finger on a client point of the toy."""
+        self.touch([self.point(x, y)])
 
     def _activate_browser(self):
         windows = wait_until(lambda: self.desktop.run(["xdotool", "search", "--onlyvisible", "--class", "chromium"],

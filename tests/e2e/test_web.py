@@ -5,12 +5,16 @@ ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
 
 import base64
 import io
+import json
+import math
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
 import time
+import urllib.parse
 import urllib.request
 
 import pytest
@@ -19,8 +23,11 @@ from PIL import Image
 from browser import site_folder
 from conftest import BUILD, RESOURCES, executable, start
 from desktop import Desktop, Program, wait_until
-from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT, SILVER, SURFACE,
-                 SURFACE_SIZE, TUTORIAL1, TUTORIAL2, WINDOW_SIZE, surface_pixel)
+from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT,
+                 SILVER, SURFACE, SURFACE_SIZE, TUTORIAL1, TUTORIAL2, WINDOW_SIZE, surface_pixel)
+
+SITE_SOURCE = RESOURCES.parent / "src" / "widgetsets" / "web" / "site"
+
 
 def surface(image):
     return image.crop((*SURFACE, SURFACE[0] + SURFACE_SIZE[0], SURFACE[1] + SURFACE_SIZE[1]))
@@ -484,3 +491,279 @@ def test_axe_core_finds_nothing_to_mend(program, show):
         "   .then(r => done(r.violations.map(v => [v.id, v.impact, v.nodes.map(n => n.target.join(' '))])),"
         "         e => done(String(e)));")
     assert violations == []
+
+
+# ---------------------------------------------------------------- touch
+
+KNOB_FACE = (0xFB, 0xFB, 0xFB)
+
+
+def knob_discs():
+    """The knobs as the bottom strip's picture draws them, in window pixels:
+    the centre and radius of each disc, its face and the light edge around it
+    (greys and pinks: every colour of the disc is far greener than the red body)."""
+    strip = Image.open(RESOURCES / "ImgBottom.bmp").convert("RGB")
+    _, left, top = next(p for p in FRAME_PICTURES if p[0] == "ImgBottom")
+    discs = []
+    for half in ((0, strip.width // 2), (strip.width // 2, strip.width)):
+        face = [(x, y) for x in range(*half) for y in range(strip.height) if strip.getpixel((x, y)) == KNOB_FACE]
+        disc, todo = {face[0]}, [face[0]]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n not in disc and 0 <= n[0] < strip.width and 0 <= n[1] < strip.height and \
+                        strip.getpixel(n)[1] >= 0x70:
+                    disc.add(n)
+                    todo.append(n)
+        xs, ys = [x for x, _ in disc], [y for _, y in disc]
+        discs.append(((left + (min(xs) + max(xs) + 1) / 2, top + (min(ys) + max(ys) + 1) / 2),
+                      max(max(xs) + 1 - min(xs), max(ys) + 1 - min(ys)) / 2))
+    return discs
+
+
+LEFT_KNOB, RIGHT_KNOB = knob_discs()
+GRIP = 20  # how far from a knob's centre the finger turns it
+
+
+def arc(centre, *turns, start=-90.0, every=2.0):
+    """A finger's path around a page point, through each angle in turn
+    (degrees, clockwise positive), a point every `every` degrees."""
+    angles = [start]
+    for degrees in turns:
+        count = max(1, round(abs(degrees) / every))
+        angles += [angles[-1] + degrees * (i + 1) / count for i in range(count)]
+    return [(centre[0] + GRIP * math.cos(math.radians(a)), centre[1] + GRIP * math.sin(math.radians(a)))
+            for a in angles]
+
+
+def turn(program, knob, *turns):
+    """One finger on a knob, turned through each angle in turn."""
+    program.touch(arc(program.point(*knob[0]), *turns))
+
+
+STEP = 6  # degrees of a knob's turn for each pixel of the pen
+TURNS = {
+    "left knob clockwise: right": (LEFT_KNOB, [15 * STEP], ["Right"] * 15),
+    "left knob anticlockwise: left": (LEFT_KNOB, [-10 * STEP], ["Left"] * 10),
+    "right knob clockwise: down": (RIGHT_KNOB, [12 * STEP], ["Down"] * 12),
+    "right knob anticlockwise: up": (RIGHT_KNOB, [-8 * STEP], ["Up"] * 8),
+    "one and a half turns": (LEFT_KNOB, [540], ["Right"] * 90),
+    "on and back": (RIGHT_KNOB, [10 * STEP, -4 * STEP], ["Down"] * 10 + ["Up"] * 4),
+}
+
+
+@pytest.mark.parametrize("knob, turns, keys", TURNS.values(), ids=TURNS.keys())
+def test_turning_a_knob_by_touch_draws_what_the_arrow_keys_draw(program, knob, turns, keys):
+    turn(program, knob, *turns)
+    by_touch = settled_surface(program, pen_after(keys))
+    program.reload()
+    program.keys(*keys)
+    by_keys = settled_surface(program, pen_after(keys))
+    assert list(by_touch.getdata()) == list(by_keys.getdata())
+
+
+def test_both_knobs_turned_at_once_draw_both_ways(program):
+    # 60 degrees clockwise each: 10 pixels right and 10 down, a staircase.
+    program.touch(arc(program.point(*LEFT_KNOB[0]), 10 * STEP), arc(program.point(*RIGHT_KNOB[0]), 10 * STEP))
+    end = pen_after(["Right", "Down"] * 10)
+    image = program.wait_for_picture(lambda image: surface_pixel(image, *end) == GREY, what="the pen at its end")
+    assert surface_pixel(image, end[0] + 2, end[1]) == SILVER and surface_pixel(image, end[0], end[1] + 2) == SILVER
+
+
+# Every paint of the canvas that shows the pen's grey, with where the canvas was.
+RECORD_GREY_PAINTS = """
+window.greyPaints = [];
+const paint = ZorvantaPage.paintWindow;
+ZorvantaPage.paintWindow = (id, words, stride, x, y, width, height) => {
+  for (let row = y; row < y + height; ++row)
+    if (words.subarray(row * stride + x, row * stride + x + width).includes(0x808080)) {
+      const canvas = document.querySelector('canvas').getBoundingClientRect();
+      greyPaints.push([canvas.left, canvas.top]);
+      break;
+    }
+  paint(id, words, stride, x, y, width, height);
+};"""
+
+
+def test_a_knob_turned_during_a_shake_draws_at_once_and_the_wipe_takes_it(program):
+    # As arrow keys during Clear: drawn at once, wiped when the shake ends, the pen back at the centre.
+    start_position = program.position()
+    program.driver.execute_script(RECORD_GREY_PAINTS)
+    program.choose(CLEAR)
+    wait_until(lambda: program.position() != start_position, what="the shake")
+    # The knob where the toy rests: a jolt moves it at most 6 pixels.
+    program.touch(arc((start_position[0] + LEFT_KNOB[0][0], start_position[1] + LEFT_KNOB[0][1]), 5 * STEP,
+                      every=STEP))
+    wait_until(lambda: program.position() == start_position, timeout=30, what="the shake to end")
+    shaken = [tuple(place) for place in program.driver.execute_script("return greyPaints")]
+    assert any(place != start_position for place in shaken), f"the line showed during the shake: {shaken}"
+    program.wait_for_picture(lambda image: set(surface(image).getdata()) == {SILVER}, what="the wipe")
+    turn(program, LEFT_KNOB, 3 * STEP)
+    image = program.wait_for_picture(lambda image: surface_pixel(image, *pen_after(["Right"] * 3)) == GREY,
+                                     what="the line from the centre")
+    assert list(surface(image).getdata()).count(GREY) == (3 + 2) * 2  # the 2-pixel pen's 3 steps
+
+
+FRAME_POINTS = {"the rim": (6, 150), "the lettering": (200, 30), "the lower panel": (120, 300),
+                "just off the left knob": None}
+
+
+@pytest.mark.parametrize("at", FRAME_POINTS.values(), ids=FRAME_POINTS.keys())
+def test_a_touch_on_the_frame_drags_the_toy(program, at):
+    if at is None:
+        (cx, cy), radius = LEFT_KNOB
+        at = (cx + (radius + 3) * 0.7071, cy - (radius + 3) * 0.7071)
+    left, top = program.position()
+    x, y = program.point(*at)
+    program.touch([(x + 5 * i, y + 4 * i) for i in range(7)])
+    wait_until(lambda: program.position() == (left + 30, top + 24), what="the drag by touch")
+    time.sleep(0.3)
+    assert program.position() == (left + 30, top + 24), "the toy stays where the finger left it"
+
+
+def test_a_touch_on_the_drawing_screen_neither_drags_nor_draws(program):
+    # As a mouse press there: the screen is a control of its own, not the frame.
+    start_position = program.position()
+    x, y = program.point(100, 100)
+    program.touch([(x + 5 * i, y + 4 * i) for i in range(7)])
+    time.sleep(0.5)
+    assert program.position() == start_position
+    assert GREY not in surface(program.window_pixels()).getdata()
+
+
+@pytest.mark.parametrize("knob", [LEFT_KNOB, RIGHT_KNOB], ids=["left knob", "right knob"])
+def test_a_mouse_press_on_a_knob_drags_as_on_the_desktop(program, knob):
+    (cx, cy), _ = knob
+    start_position = program.position()
+    program.drag((round(cx), round(cy)), steps=6)
+    wait_until(lambda: program.position() == (start_position[0] + 30, start_position[1] + 24), what="the drag")
+    assert GREY not in surface(program.window_pixels()).getdata(), "the press drew nothing"
+
+
+def test_a_touch_on_a_knob_turns_it_and_does_not_drag(program):
+    start_position = program.position()
+    turn(program, LEFT_KNOB, 3 * STEP)
+    program.wait_for_picture(lambda image: surface_pixel(image, *pen_after(["Right"] * 3)) == GREY, what="the line")
+    assert program.position() == start_position
+
+
+def test_a_tap_on_menu_opens_the_menu_and_a_tap_chooses(program):
+    program.tap(*MENU_BUTTON)
+    menu = wait_until(program.menu_window, what="the command menu")
+    time.sleep(0.3)
+    assert program.menu_window() == menu, "the menu stays open after the tap"
+    left, top, width, height = program.driver.execute_script(
+        "const r = document.querySelectorAll('.menu [role=menuitem]')[arguments[0]].getBoundingClientRect();"
+        "return [r.left, r.top, r.width, r.height]", EXIT)
+    program.touch([(left + width / 2, top + height / 2)])
+    assert program.wait_exit() == 0
+
+
+def test_a_touch_beside_the_menu_closes_it_and_chooses_nothing(program):
+    program.tap(*MENU_BUTTON)
+    wait_until(program.menu_window, what="the command menu")
+    program.tap(100, 150)
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    time.sleep(0.3)
+    assert program.proc.poll() is None and program.menu_window() is None
+
+
+def test_a_pinch_on_the_toy_neither_zooms_nor_scrolls_the_page(program):
+    (x, y) = program.point(200, 150)
+    program.touch([(x - 10 - 8 * i, y - 6 * i) for i in range(10)], [(x + 10 + 8 * i, y + 6 * i) for i in range(10)])
+    time.sleep(0.5)
+    view = program.driver.execute_script(
+        "return [visualViewport.scale, visualViewport.pageLeft, visualViewport.pageTop, scrollX, scrollY]")
+    assert view == [1, 0, 0, 0, 0]
+
+
+# ---------------------------------------------------------------- installed and offline
+
+ICON = Image.open(RESOURCES / "MAINICON.ico").convert("RGBA")
+
+
+def drawn_at(size, scale, background):
+    """The toy's icon drawn `scale` times its size, each pixel a square, in the
+    middle of a square of `background` (transparent where it is None)."""
+    tile = Image.new("RGBA", (size, size), (*background, 255) if background else (0, 0, 0, 0))
+    icon = ICON.resize((ICON.width * scale, ICON.height * scale), Image.NEAREST)
+    offset = (size - icon.width) // 2
+    if background:
+        tile.alpha_composite(icon, (offset, offset))
+    else:
+        tile.paste(icon, (offset, offset))
+    return tile
+
+
+def served_png(url):
+    with urllib.request.urlopen(url) as response:
+        assert response.headers.get_content_type() == "image/png"
+        return Image.open(io.BytesIO(response.read())).convert("RGBA")
+
+
+# Each icon as the toy's own, at a whole scale: the app icons filling their
+# squares; the maskable one inside the mask's safe circle (radius 40% of 512),
+# the Apple one with a margin, both on silver.
+ICONS = {"icon-192.png": (6, None), "icon-512.png": (16, None), "icon-maskable-512.png": (9, SILVER),
+         "apple-touch-icon.png": (5, SILVER)}
+
+
+def test_chromium_reads_the_manifest_with_its_icons(program):
+    manifest = program.driver.execute_cdp_cmd("Page.getAppManifest", {})
+    assert manifest["url"] == program.url + "manifest.webmanifest" and not manifest["errors"]
+    data = json.loads(manifest["data"])
+    assert data["name"] == data["short_name"] == "Zorvanta"
+    assert data["display"] == "standalone" and data["start_url"] == "./"
+    assert (data["theme_color"], data["background_color"]) == ("#9f0000", "#c0c0c0")  # the frame's red, the silver
+    description = program.driver.execute_script("return document.querySelector('meta[name=description]').content")
+    assert data["description"] == description and "knobs" in description
+    icons = {(icon["sizes"], icon.get("purpose", "any")): icon["src"] for icon in data["icons"]}
+    assert set(icons) == {("192x192", "any"), ("512x512", "any"), ("512x512", "maskable")}
+    apple = program.driver.execute_script("return document.querySelector('link[rel=apple-touch-icon]').href")
+    for (sizes, _), src in [*icons.items(), (("180x180", "any"), apple)]:
+        url = urllib.parse.urljoin(manifest["url"], src)
+        image = served_png(url)
+        assert "%dx%d" % image.size == sizes, url
+        scale, background = ICONS[url.rsplit("/", 1)[1]]
+        assert image.tobytes() == drawn_at(image.width, scale, background).tobytes(), f"{url} is the icon at {scale}x"
+    # What Chromium needs of an app to install it, all there.
+    assert program.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"] == []
+
+
+def site_cache(folder):
+    return re.search(r'const CACHE = "(zorvanta-[0-9a-f]+)"', (folder / "sw.js").read_text()).group(1)
+
+
+def test_after_one_visit_the_toy_starts_with_the_server_stopped(program):
+    program.wait_for_offline_copy(site_cache(site_folder()))
+    program.stop_serving()
+    with pytest.raises(OSError):
+        urllib.request.urlopen(program.url, timeout=5)
+    program.reload()
+    program.keys(*["Right"] * 5)
+    program.wait_for_picture(lambda image: surface_pixel(image, *pen_after(["Right"] * 5)) == GREY,
+                             what="the toy drawing offline")
+    assert program.proc.poll() is None and not program.errors()
+
+
+def test_a_new_build_of_the_site_replaces_the_offline_copy(launch, tmp_path):
+    site = tmp_path / "site"
+    shutil.copytree(site_folder(), site)
+    program = launch(site)
+    first = site_cache(site)
+    program.wait_for_offline_copy(first)
+    # The next build: one file of the site changed, and the service worker written again as the build writes it.
+    with open(site / "page.css", "a") as css:
+        css.write("/* the next build */\n")
+    subprocess.run(["cmake", f"-DSITE={site}", f"-DTEMPLATE={SITE_SOURCE / 'sw.js.in'}", "-P",
+                    str(RESOURCES / "web" / "SiteWorker.cmake")], check=True, timeout=60)
+    second = site_cache(site)
+    assert second != first
+    program.reload()
+    program.wait_for_offline_copy(second)
+    # And it is the new build's files that the toy starts from offline.
+    program.stop_serving()
+    program.reload()
+    served = program.driver.execute_async_script(
+        "fetch('page.css').then(response => response.text()).then(arguments[0])")
+    assert served.endswith("/* the next build */\n")

@@ -44,6 +44,9 @@ const ZorvantaPage = (() => {
     return { kind, x, y, button: e.button, buttons: e.buttons, modifiers: modifiers(e), detail: e.detail };
   }
 
+  const keyEvent = (key, numpad, modifiers) =>
+    ({ kind: EventKind.KeyDown, text: key, detail: numpad ? 1 : 0, modifiers });
+
   // Keys the page keeps besides telling the program: Tab moves the focus between
   // the drawing screen and the Menu button, and Enter or Space presses a focused button.
   const pageTakes = (e) =>
@@ -52,8 +55,7 @@ const ZorvantaPage = (() => {
   window.addEventListener("keydown", (e) => {
     if (modal || ended) return;
     if (!e.ctrlKey && !e.metaKey && !BrowserKeys.has(e.key) && !pageTakes(e)) e.preventDefault();
-    post({ kind: EventKind.KeyDown, text: e.key, detail: e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0,
-           modifiers: modifiers(e) });
+    post(keyEvent(e.key, e.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD, modifiers(e)));
   });
   window.addEventListener("mousedown", (e) => {
     if (modal || ended || !(e.target instanceof HTMLCanvasElement)) return;
@@ -63,6 +65,10 @@ const ZorvantaPage = (() => {
   window.addEventListener("mouseup", (e) => { if (!modal) post(mouseEvent(EventKind.MouseUp, e)); });
   window.addEventListener("mousemove", (e) => { if (!modal) post(mouseEvent(EventKind.MouseMove, e)); });
   window.addEventListener("contextmenu", (e) => e.preventDefault());
+  window.addEventListener("pointerdown", onTouchDown);
+  window.addEventListener("pointermove", onTouchMove);
+  window.addEventListener("pointerup", onTouchUp);
+  window.addEventListener("pointercancel", onTouchUp);
   window.addEventListener("pagehide", () => post({ kind: EventKind.Close }));
   window.addEventListener("resize", () => fitToView());
   // A change of device pixels per CSS pixel alone (another screen, say) fires no resize.
@@ -113,6 +119,90 @@ const ZorvantaPage = (() => {
     document.documentElement.classList.toggle("scrolls", !fits);  // what does not fit, the user scrolls to
     const [width, height] = viewInToyPixels();
     if (width !== screenSize[0] || height !== screenSize[1]) post({ kind: EventKind.ScreenChanged });
+  }
+
+  // ------------------------------------------------------------ touch
+
+  // The toy's two knobs, in its window's pixels: the discs of the bottom
+  // strip's picture (x 14..61 and 338..385, y 266..312, with their light edge).
+  // The left one moves the pen across, the right one up and down; turned
+  // clockwise, right or down.
+  const Knobs = [{ x: 38, y: 289.5, radius: 24, keys: ["ArrowLeft", "ArrowRight"] },
+                 { x: 362, y: 289.5, radius: 24, keys: ["ArrowUp", "ArrowDown"] }];
+  // One pen pixel for each 6 degrees of a turn: 60 pixels a turn, so about five
+  // turns take the pen across the screen, as on the plastic toy, and a finger
+  // on the knob's rim moves some 2.5 pixels for each step, steady enough to
+  // draw a single pixel.
+  const KnobStepDegrees = 6;
+  // Nearer the knob's centre than this the angle of a finger means nothing.
+  const KnobDeadRadius = 3;
+
+  const touches = new Map();  // pointerId -> the knob it turns, or the press it makes
+
+  function knobAt(canvas, point) {
+    const rect = canvas.getBoundingClientRect();
+    const origin = toyPointFromClient(rect.left, rect.top);
+    const knob = Knobs.find((k) => Math.hypot(point.x - origin.x - k.x, point.y - origin.y - k.y) <= k.radius);
+    // The knob stays where it was grabbed, even while the toy shakes under the finger.
+    return knob && { keys: knob.keys, x: origin.x + knob.x, y: origin.y + knob.y, angle: null, turned: 0, steps: 0 };
+  }
+
+  // Turns the knob to the finger's new angle around its centre. The steps lie
+  // at fixed angles from where the finger took hold (the first half a step
+  // away either way), so turning back undoes exactly what turning on did; each
+  // step goes to the program as the press of the arrow key.
+  function turnKnob(knob, point) {
+    const dx = point.x - knob.x, dy = point.y - knob.y;
+    if (Math.hypot(dx, dy) < KnobDeadRadius) return;
+    const angle = Math.atan2(dy, dx) * 180 / Math.PI;  // the page's y runs down: clockwise is positive
+    if (knob.angle !== null) knob.turned += ((angle - knob.angle + 540) % 360) - 180;
+    knob.angle = angle;
+    const steps = Math.round(knob.turned / KnobStepDegrees);
+    for (; knob.steps < steps; ++knob.steps) post(keyEvent(knob.keys[1], false, 0));
+    for (; knob.steps > steps; --knob.steps) post(keyEvent(knob.keys[0], false, 0));
+  }
+
+  // A press of the left button by touch, as the mouse makes it.
+  function touchPress(kind, point) {
+    return { kind, x: Math.floor(point.x), y: Math.floor(point.y), button: 0,
+             buttons: kind === EventKind.MouseUp ? 0 : 1, modifiers: 0, detail: 1 };
+  }
+
+  // A touch on a knob turns it; any other touch on the toy is the left mouse
+  // button, pressed, moved and released (one finger at a time, the first).
+  // The touch is the toy's alone: no mouse events made up from it, and with
+  // the toy's touch-action no scrolling or zooming of the page.
+  function onTouchDown(e) {
+    if (e.pointerType !== "touch" || modal || ended || !(e.target instanceof HTMLCanvasElement)) return;
+    e.preventDefault();
+    const point = toyPointFromClient(e.clientX, e.clientY);
+    const knob = knobAt(e.target, point);
+    if (knob) {
+      touches.set(e.pointerId, { knob });
+      turnKnob(knob, point);
+    } else if (e.isPrimary) {
+      touches.set(e.pointerId, { press: true });
+      post(touchPress(EventKind.MouseDown, point));
+    }
+  }
+
+  function onTouchMove(e) {
+    const touch = touches.get(e.pointerId);
+    if (!touch) return;
+    e.preventDefault();
+    const point = toyPointFromClient(e.clientX, e.clientY);
+    if (touch.knob) {
+      if (!modal) turnKnob(touch.knob, point);
+    } else {
+      post(touchPress(EventKind.MouseMove, point));
+    }
+  }
+
+  function onTouchUp(e) {
+    const touch = touches.get(e.pointerId);
+    if (!touch) return;
+    touches.delete(e.pointerId);
+    if (touch.press) post(touchPress(EventKind.MouseUp, toyPointFromClient(e.clientX, e.clientY)));
   }
 
   // ------------------------------------------------------------ windows
@@ -252,6 +342,7 @@ const ZorvantaPage = (() => {
       const close = (command) => {
         window.removeEventListener("keydown", onKey, true);
         window.removeEventListener("mousedown", onPressOutside, true);
+        window.removeEventListener("pointerdown", onTouchOutside, true);
         menu.remove();
         modal = null;
         focusBefore?.focus({ preventScroll: true });  // the drawing screen, or the Menu button it was opened from
@@ -273,6 +364,18 @@ const ZorvantaPage = (() => {
         e.stopPropagation();
         close(0);
       };
+      // By touch: a touch outside closes the menu, a finger lifted from an item chooses it.
+      const onTouchOutside = (e) => { if (e.pointerType === "touch") onPressOutside(e); };
+      const itemUnder = (e) => items.indexOf(document.elementFromPoint(e.clientX, e.clientY)?.closest("[role=menuitem]"));
+      menu.addEventListener("pointerdown", (e) => {
+        if (e.pointerType !== "touch") return;
+        e.preventDefault();  // no mouse events made up from the touch
+        highlight(itemUnder(e));
+      });
+      menu.addEventListener("pointerup", (e) => {
+        const index = e.pointerType === "touch" ? itemUnder(e) : -1;
+        if (index >= 0) close(Number(items[index].dataset.command));
+      });
       items.forEach((item, i) => {
         item.addEventListener("mousemove", () => { if (current !== i) highlight(i); });
         item.addEventListener("mouseup", () => close(Number(item.dataset.command)));  // either button
@@ -291,6 +394,7 @@ const ZorvantaPage = (() => {
       menu.style.top = `${top + window.scrollY}px`;
       window.addEventListener("keydown", onKey, true);
       window.addEventListener("mousedown", onPressOutside, true);
+      window.addEventListener("pointerdown", onTouchOutside, true);
       menu.focus({ preventScroll: true });
     });
   }
@@ -422,6 +526,15 @@ const ZorvantaPage = (() => {
     running = true;
     Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
       .then((status) => { exitStatus = status; });
+    keepOfflineCopy();
+  }
+
+  // The site's files kept for offline use (sw.js), once the program runs, so
+  // that fetching them again does not slow its start; only where the browser
+  // lets a page have a service worker: over https or from this machine.
+  function keepOfflineCopy() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`No offline copy: ${error.message}`));
   }
 
   function takeEvent() { return queue.shift() || null; }
