@@ -40,8 +40,9 @@ check_executable() {
   ! grep -qvxE "KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL" <<<"$dlls"
 }
 
-# What users run: a release build without debug sections or symbol table, small.
-MAX_EXE_BYTES=600000
+# What users run: a release build without debug sections or symbol table,
+# small: about 620 kB, 45 kB of it the icon at every size.
+MAX_EXE_BYTES=650000
 check_stripped() {
   local exe="$BUILD/Zorvanta.exe" sections headers size
   sections=$(i686-w64-mingw32-objdump -h "$exe") && headers=$(i686-w64-mingw32-objdump -p "$exe") || return 1
@@ -121,8 +122,8 @@ fi
 
 # ---------------------------------------------------------------- build
 
-build_step "the native formconv, for the cross build" \
-  configure_and_build --target formconv "$HOST_BUILD" || exit 1
+build_step "the native formconv and iconsizes, for the cross build" \
+  configure_and_build --target formconv --target zorvanta-iconsizes "$HOST_BUILD" || exit 1
 
 testing=OFF
 if [ -z "$why_no_wine" ]; then
@@ -131,7 +132,7 @@ if [ -z "$why_no_wine" ]; then
 fi
 
 build_step "build-win32 (tests: $testing)" configure_and_build "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-  -DZORVANTA_HOST_TOOLS="$HOST_BUILD/tools/formconv" -DBUILD_TESTING=$testing \
+  -DZORVANTA_HOST_TOOLS="$HOST_BUILD/tools/formconv;$HOST_BUILD/tools/iconsizes" -DBUILD_TESTING=$testing \
   -DGTest_DIR="$BUILD/googletest-install/lib/cmake/GTest" || exit 1
 
 test_step "Zorvanta.exe is a PE32 GUI program needing only system DLLs" check_executable || failed=1
