@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program: installs the cross compiler and Wine, cross-builds
-# build-win32/Zorvanta.exe and the test programs, checks the executable, runs
-# the unit and behaviour tests under Wine, then the end-to-end tests against
-# Zorvanta.exe under Wine on a private X server with a window manager.
+# build-win32/Zorvanta.exe and the test programs, checks the executable and
+# its resources, runs the unit and behaviour tests under Wine, then the
+# end-to-end tests against Zorvanta.exe under Wine on a private X server with a
+# window manager, in a 32-bit prefix and, at the same time, in a 64-bit one.
 # Each runner leaves its XML report (gtest, pytest). Where the compiler or Wine
 # cannot be had it says why: under CI that fails, elsewhere the tests under
 # Wine are skipped and the closing summary names the reason.
@@ -21,10 +22,12 @@ export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="winemenubuilder.exe=d"
 WINEPREFIX=$(mktemp -d /tmp/zorvanta-wine.XXXXXX)
 export WINEPREFIX
 
+WINE64_PREFIX=""
 cleanup() {
   [ -e "$WINEPREFIX/system.reg" ] && wineserver --kill >/dev/null 2>&1
+  [ -n "$WINE64_PREFIX" ] && [ -e "$WINE64_PREFIX/system.reg" ] && WINEPREFIX=$WINE64_PREFIX wineserver --kill >/dev/null 2>&1
   stop_xvfb
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" ${WINE64_PREFIX:+"$WINE64_PREFIX"}
 }
 trap cleanup EXIT
 
@@ -106,6 +109,9 @@ if ! { ensure_i386_architecture && ensure_packages "${BUILD_PACKAGES[@]}" "${WIN
   cannot_run "the mingw-w64 cross compiler could not be installed"
   exit 0
 fi
+why_no_resource_checks=""
+ensure_packages "${WIN32_CHECK_PACKAGES[@]}" ||
+  why_no_resource_checks="icoutils and pytest with PIL could not be installed"
 why_no_wine=""
 if ! ensure_packages "${WINE_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}"; then
   why_no_wine="Wine (wine32, i386, with fonts-wine) and the X test tools could not be installed"
@@ -119,6 +125,15 @@ elif ! prepare_prefix; then
   why_no_wine="a Wine prefix could not be created"
 fi
 [ -n "$why_no_wine" ] && cannot_run "the tests under Wine: $why_no_wine"
+why_no_wine64=""
+if [ -z "$why_no_wine" ]; then
+  if ! ensure_packages "${WINE64_PACKAGES[@]}"; then
+    why_no_wine64="wine64 could not be installed"
+  elif ! wine64 --version >/dev/null 2>&1; then
+    why_no_wine64="wine64 does not run on this machine"
+  fi
+  [ -n "$why_no_wine64" ] && cannot_run "the end-to-end tests in a 64-bit Wine prefix: $why_no_wine64"
+fi
 
 # ---------------------------------------------------------------- build
 
@@ -137,6 +152,19 @@ build_step "build-win32 (tests: $testing)" configure_and_build "$BUILD" -DCMAKE_
 
 test_step "Zorvanta.exe is a PE32 GUI program needing only system DLLs" check_executable || failed=1
 test_step "Zorvanta.exe is stripped and at most $MAX_EXE_BYTES bytes" check_stripped || failed=1
+
+# The icon at every size, the version resource and the manifest, as wrestool reads them.
+if [ -n "$why_no_resource_checks" ]; then
+  cannot_run "Zorvanta.exe's resources: $why_no_resource_checks"
+else
+  echo "== Zorvanta.exe's resources, read back with wrestool"
+  report=$ZORVANTA_REPORTS/exe-resources.xml
+  ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 300 "$PYTHON" -m pytest -q \
+    -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_windows_resources.py"
+  status=$?
+  runner_done "Zorvanta.exe's resources" $status "$report"
+  [ $status -eq 0 ] || failed=1
+fi
 
 if [ -n "$why_no_wine" ]; then
   part_count
@@ -165,13 +193,37 @@ wineserver --wait >/dev/null 2>&1
 stop_xvfb
 unset DISPLAY
 
+# run_e2e ARCH PREFIX REPORT: the end-to-end tests in a Wine prefix of that
+# architecture (made by the tests when new), each on X servers of its own.
+run_e2e() {
+  WINEARCH=$1 WINEPREFIX=$2 ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 \
+    "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$3" -o junit_suite_name="e2e-wine-$1" \
+    "$ROOT/tests/e2e/test_program.py" "$ROOT/tests/e2e/test_desktop_scales.py"
+}
+
 echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox"
 report=$ZORVANTA_REPORTS/e2e-wine.xml
-ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 "$PYTHON" -m pytest -q \
-  -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_program.py"
+if [ -z "$why_no_wine64" ]; then
+  # The 64-bit prefix's run goes alongside; its output follows the 32-bit one's.
+  WINE64_PREFIX=$(mktemp -d /tmp/zorvanta-wine64.XXXXXX)
+  report64=$ZORVANTA_REPORTS/e2e-wine64.xml
+  log64=$(mktemp)
+  run_e2e win64 "$WINE64_PREFIX" "$report64" >"$log64" 2>&1 &
+  pid64=$!
+fi
+run_e2e win32 "$WINEPREFIX" "$report"
 status=$?
 runner_done "the end-to-end tests under Wine" $status "$report"
 [ $status -eq 0 ] || failed=1
+if [ -z "$why_no_wine64" ]; then
+  wait $pid64
+  status=$?
+  echo "== end-to-end tests: Zorvanta.exe under Wine in a 64-bit prefix"
+  cat "$log64"
+  rm -f "$log64"
+  runner_done "the end-to-end tests in a 64-bit Wine prefix" $status "$report64"
+  [ $status -eq 0 ] || failed=1
+fi
 
 part_count
 exit $failed

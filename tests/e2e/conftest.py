@@ -28,6 +28,14 @@ collect_ignore = [] if TARGET == "web" else ["test_web.py"]
 
 linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
 wine_only = pytest.mark.skipif(TARGET != "wine", reason="a test of the Windows program under Wine")
+# Wine 8 in a 64-bit prefix (WINEARCH=win64) runs the 32-bit program with its
+# 64-bit services; a few things it does wrong there.
+WINE64 = TARGET == "wine" and os.environ.get("WINEARCH") == "win64"
+# A 32-bit program's clipboard picture reaches X from a 64-bit prefix 8 bytes
+# late (each row 2 pixels to the left); the same program in a 32-bit prefix
+# gives its exact picture.
+wine64_clipboard_fault = pytest.mark.skipif(
+    WINE64, reason="Wine's 64-bit prefix moves a 32-bit program's clipboard picture by 8 bytes")
 # A page has no executable to rename, no task bar button and no window frame
 # of the window manager's: tests of those are the desktop programs'.
 desktop_only = pytest.mark.skipif(TARGET == "web", reason="a test of the desktop programs")

@@ -1,25 +1,30 @@
-"""The Linux program on desktops of every scale. However a desktop says a
-whole-number scale N (Xft.dpi, QT_SCREEN_SCALE_FACTORS, QT_SCALE_FACTOR, a
-screen's physical size with QT_USE_PHYSICAL_DPI), the toy is its own 1x
+"""The desktop programs on desktops of every scale. However a desktop says a
+whole-number scale N (for the Linux program Xft.dpi, QT_SCREEN_SCALE_FACTORS,
+QT_SCALE_FACTOR, a screen's physical size with QT_USE_PHYSICAL_DPI; for the
+Windows program under Wine the prefix's LogPixels), the toy is its own 1x
 picture with every pixel shown as an N x N block, and the pointer, the drag,
-the shake and the menu work in its own pixels. Of a fractional scale (Xft.dpi
-120 or 144) the whole part, 1, becomes device pixels and the rest reaches the
+the shake and the menu work in its own pixels. Of a fractional scale (120 or
+144 dpi) the whole part, 1, becomes device pixels and the rest reaches the
 layout-scaling rule as logical pixels per inch: the pictures keep their size
 and move apart. Every desktop is 1024 x 768 of the toy's own pixels."""
 
+import contextlib
 import math
+import os
+import subprocess
+import tempfile
 import time
 from dataclasses import dataclass
 
 import pytest
 from PIL import Image
 
-from conftest import RESOURCES, executable, linux_only
-from desktop import SCREEN, Desktop, Program, wait_until
+from conftest import RESOURCES, TARGET, desktop_only, executable, linux_only, wine64_clipboard_fault
+from desktop import SCREEN, Desktop, Program, WineDesktop, WineProgram, prepare_prefix, wait_until
 from icons import ICON_SIZES, icon_as_drawn, window_icons
 from toy import BLACK, CLEAR, COPY, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
-pytestmark = linux_only
+pytestmark = desktop_only
 
 
 @dataclass(frozen=True)
@@ -33,9 +38,10 @@ class Scale:
     xft_dpi: int = None
     env: tuple = ()
     physical_dpi: int = None  # the monitor's density, as its size in millimetres tells it
+    log_pixels: int = None  # the screen's DPI in the Wine prefix
 
 
-SCALES = [
+LINUX_SCALES = [
     Scale("Xft.dpi 96", 1, 96, 13, (401, 328), xft_dpi=96),
     Scale("Xft.dpi 120", 1, 120, 16, (494, 404), xft_dpi=120),
     Scale("Xft.dpi 144", 1, 144, 20, (617, 505), xft_dpi=144),
@@ -46,6 +52,14 @@ SCALES = [
     Scale("192-ppi monitor, QT_USE_PHYSICAL_DPI=1", 2, 96, 13, (802, 656), env=(("QT_USE_PHYSICAL_DPI", "1"),),
           physical_dpi=192),
 ]
+# Wine's "MS Sans Serif" measures its "0" as DejaVu Sans does at each of these.
+WINE_SCALES = [
+    Scale("LogPixels 96", 1, 96, 13, (401, 328), log_pixels=96),
+    Scale("LogPixels 120", 1, 120, 16, (494, 404), log_pixels=120),
+    Scale("LogPixels 144", 1, 144, 20, (617, 505), log_pixels=144),
+    Scale("LogPixels 192", 2, 96, 13, (802, 656), log_pixels=192),
+]
+SCALES = WINE_SCALES if TARGET == "wine" else LINUX_SCALES
 
 TRACE_KEYS = ["Right"] * 20 + ["Down"] * 10
 TRACE_END = (20, 10)  # where the keys leave the pen, from the centre
@@ -53,23 +67,63 @@ TRACE_BOX = (-10, -10, 30, 20)  # the trace's surroundings, from the centre
 CLUE_BOX = (0, 0, 200, 75)  # the clues' corner of the surface
 
 
-@pytest.fixture(params=SCALES, ids=lambda s: s.name)
+@pytest.fixture(scope="module", params=SCALES, ids=lambda s: s.name)
 def scale(request):
     return request.param
 
 
-@pytest.fixture
-def toy(scale):
-    """The program on a desktop of that scale."""
+@pytest.fixture(scope="module")
+def wine_prefix():
+    """A new Wine prefix, made once; each scale's desktop has a copy of its own."""
+    with tempfile.TemporaryDirectory(prefix="zorvanta-wine-scales-") as prefix:
+        prepare_prefix(dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all"))
+        yield prefix
+
+
+@contextlib.contextmanager
+def wine_desktop_at(scale, wine_prefix):
+    """Under Wine, a desktop of that scale with a copy of the prefix: a
+    prefix's processes belong to one X display."""
+    n = scale.device_scale
+    with tempfile.TemporaryDirectory(prefix="zorvanta-wine-scale-") as prefix:
+        subprocess.run(["cp", "-a", f"{wine_prefix}/.", prefix], check=True)
+        desktop = WineDesktop(prefix, screen=(SCREEN[0] * n, SCREEN[1] * n), log_pixels=scale.log_pixels)
+        try:
+            yield desktop
+        finally:
+            desktop.close()
+
+
+@pytest.fixture(scope="module")
+def scaled_wine_desktop(scale, wine_prefix):
+    """Under Wine, the desktop of that scale for all its tests."""
+    with wine_desktop_at(scale, wine_prefix) as desktop:
+        yield desktop
+
+
+def linux_desktop_at(scale):
     n = scale.device_scale
     desktop = Desktop(dict(scale.env), screen=(SCREEN[0] * n, SCREEN[1] * n), xft_dpi=scale.xft_dpi)
+    if scale.physical_dpi:
+        width, height = desktop.screen
+        mm = [round(pixels * 25.4 / scale.physical_dpi) for pixels in (width, height)]
+        desktop.run(["xrandr", "--setmonitor", "built-in", f"{width}/{mm[0]}x{height}/{mm[1]}+0+0", "screen"])
+    return desktop
+
+
+@pytest.fixture
+def toy(scale, request):
+    """The program on a desktop of that scale."""
+    window = {"scale": scale.device_scale, "size": scale.size}
+    if TARGET == "wine":
+        program = WineProgram(request.getfixturevalue("scaled_wine_desktop"), str(executable()), **window)
+        yield program
+        program.stop()
+        return
+    desktop = linux_desktop_at(scale)
     program = None
     try:
-        if scale.physical_dpi:
-            width, height = desktop.screen
-            mm = [round(pixels * 25.4 / scale.physical_dpi) for pixels in (width, height)]
-            desktop.run(["xrandr", "--setmonitor", "built-in", f"{width}/{mm[0]}x{height}/{mm[1]}+0+0", "screen"])
-        program = Program(desktop, str(executable()), scale=n, size=scale.size)
+        program = Program(desktop, str(executable()), **window)
         yield program
     finally:
         if program:
@@ -146,13 +200,21 @@ def around(origin, box):
 
 
 @pytest.fixture(scope="module")
-def reference():
+def reference(request):
     """What the toy's own pixels show at 1x on a 96-ppi desktop: its trace
     after TRACE_KEYS, and its clues after F1."""
+    if TARGET == "wine":
+        with wine_desktop_at(WINE_SCALES[0], request.getfixturevalue("wine_prefix")) as desktop:
+            return plain_pictures(WineProgram(desktop, str(executable())))
     desktop = Desktop()
-    program = None
     try:
-        program = Program(desktop, str(executable()))
+        return plain_pictures(Program(desktop, str(executable())))
+    finally:
+        desktop.close()
+
+
+def plain_pictures(program):
+    try:
         plain = Layout(SCALES[0])
         program.keys(*TRACE_KEYS)
         trace = program.wait_for_picture(lambda image: image.getpixel(plain.from_centre(*TRACE_END)) == GREY,
@@ -162,9 +224,7 @@ def reference():
         return {"trace": trace.crop(around(plain.from_centre(0, 0), TRACE_BOX)),
                 "clues": clues.crop(around(plain.surface, CLUE_BOX))}
     finally:
-        if program:
-            program.stop()
-        desktop.close()
+        program.stop()
 
 
 def clues_written(image, layout):
@@ -250,12 +310,17 @@ def test_f1_writes_sharp_clues_sized_by_the_logical_ppi(toy, scale, reference):
     plain = ink_rows(reference["clues"], 0, 35)
     line1, line2 = ink_rows(surface, 0, 35), ink_rows(surface, 35, 80)
     # 12 points at the logical ppi; the second line 30 pixels below the first, whatever the size.
-    assert abs(len(line1) - len(plain) * scale.ppi / 96) <= 1, (line1, plain)
+    if TARGET == "wine":
+        # "MS Sans Serif" is a raster face: the nearest of its drawn sizes, never smaller.
+        assert len(plain) <= len(line1) <= len(plain) * scale.ppi / 96 + 1, (line1, plain)
+    else:
+        assert abs(len(line1) - len(plain) * scale.ppi / 96) <= 1, (line1, plain)
     assert line2[0] - line1[0] == 30
     if scale.ppi == 96:
         assert_same_picture(surface.crop(CLUE_BOX), reference["clues"])
 
 
+@wine64_clipboard_fault
 def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     n, layout = scale.device_scale, Layout(scale)
     toy.keys(*(["Up"] * 20), *(["Left"] * 30))
@@ -265,6 +330,7 @@ def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     assert_same_picture(pasted, own_pixels(toy.window_pixels(), n))
 
 
+@linux_only
 def test_the_window_offers_its_icon_at_every_size_as_drawn(toy):
     # The window manager's icon property counts screen pixels: whatever the
     # desktop's scale, each size is the one drawn, not a scaled neighbour.
