@@ -56,6 +56,9 @@ check_stripped() {
   [ "$size" -le "$MAX_EXE_BYTES" ]
 }
 
+# Debian's 64-bit loader (wine64): /usr/bin/wine hands a 64-bit prefix to it.
+WINE64_LOADER=/usr/lib/wine/wine64
+
 X11_DRIVER_KEY='HKEY_CURRENT_USER\Software\Wine\X11 Driver'
 
 WINE_FONTS=/usr/share/wine/fonts
@@ -129,8 +132,8 @@ why_no_wine64=""
 if [ -z "$why_no_wine" ]; then
   if ! ensure_packages "${WINE64_PACKAGES[@]}"; then
     why_no_wine64="wine64 could not be installed"
-  elif ! wine64 --version >/dev/null 2>&1; then
-    why_no_wine64="wine64 does not run on this machine"
+  elif ! "$WINE64_LOADER" --version >/dev/null 2>&1; then
+    why_no_wine64="wine64 ($WINE64_LOADER) does not run on this machine"
   fi
   [ -n "$why_no_wine64" ] && cannot_run "the end-to-end tests in a 64-bit Wine prefix: $why_no_wine64"
 fi
@@ -193,37 +196,37 @@ wineserver --wait >/dev/null 2>&1
 stop_xvfb
 unset DISPLAY
 
-# run_e2e ARCH PREFIX REPORT: the end-to-end tests in a Wine prefix of that
-# architecture (made by the tests when new), each on X servers of its own.
-run_e2e() {
+# start_e2e ARCH PREFIX NAME FILE: starts the end-to-end tests of one file in
+# a Wine prefix of that architecture (made by the tests when new), on X servers
+# of their own, in the background; the report is NAME.xml.
+E2E_RUNS=()
+start_e2e() {
+  local log
+  log=$(mktemp)
   WINEARCH=$1 WINEPREFIX=$2 ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 \
-    "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$3" -o junit_suite_name="e2e-wine-$1" \
-    "$ROOT/tests/e2e/test_program.py" "$ROOT/tests/e2e/test_desktop_scales.py"
+    "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$ZORVANTA_REPORTS/$3.xml" -o junit_suite_name="$3" \
+    "$ROOT/tests/e2e/$4" >"$log" 2>&1 &
+  E2E_RUNS+=("$!:$3:$log")
 }
 
-echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox"
-report=$ZORVANTA_REPORTS/e2e-wine.xml
+# The runs go side by side, each its output after the one before.
+start_e2e win32 "$WINEPREFIX" e2e-wine test_program.py
+start_e2e win32 "$WINEPREFIX" e2e-wine-scales test_desktop_scales.py
 if [ -z "$why_no_wine64" ]; then
-  # The 64-bit prefix's run goes alongside; its output follows the 32-bit one's.
   WINE64_PREFIX=$(mktemp -d /tmp/zorvanta-wine64.XXXXXX)
-  report64=$ZORVANTA_REPORTS/e2e-wine64.xml
-  log64=$(mktemp)
-  run_e2e win64 "$WINE64_PREFIX" "$report64" >"$log64" 2>&1 &
-  pid64=$!
+  start_e2e win64 "$WINE64_PREFIX" e2e-wine64 test_program.py
+  start_e2e win64 "$WINE64_PREFIX" e2e-wine64-scales test_desktop_scales.py
 fi
-run_e2e win32 "$WINEPREFIX" "$report"
-status=$?
-runner_done "the end-to-end tests under Wine" $status "$report"
-[ $status -eq 0 ] || failed=1
-if [ -z "$why_no_wine64" ]; then
-  wait $pid64
+for run in "${E2E_RUNS[@]}"; do
+  IFS=: read -r pid name log <<<"$run"
+  wait "$pid"
   status=$?
-  echo "== end-to-end tests: Zorvanta.exe under Wine in a 64-bit prefix"
-  cat "$log64"
-  rm -f "$log64"
-  runner_done "the end-to-end tests in a 64-bit Wine prefix" $status "$report64"
+  echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox ($name)"
+  cat "$log"
+  rm -f "$log"
+  runner_done "the end-to-end tests under Wine ($name)" $status "$ZORVANTA_REPORTS/$name.xml"
   [ $status -eq 0 ] || failed=1
-fi
+done
 
 part_count
 exit $failed
