@@ -23,8 +23,10 @@ if TARGET not in ("linux", "wine", "web") or (TARGET == "wine" and not WIN32_EXE
     raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, wine with ZORVANTA_WIN32_EXE set, "
                             "or web with ZORVANTA_WEB_SITE set")
 
-# The web program's own tests are collected only when it is the target.
-collect_ignore = [] if TARGET == "web" else ["test_web.py"]
+# The web program's own tests are collected only when it is the target, and
+# the checks of Zorvanta.exe's resources only when the Windows program is.
+collect_ignore = ([] if TARGET == "web" else ["test_web.py"]) + ([] if TARGET == "wine" else [
+    "test_windows_resources.py"])
 
 linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
 wine_only = pytest.mark.skipif(TARGET != "wine", reason="a test of the Windows program under Wine")
