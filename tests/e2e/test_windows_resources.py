@@ -15,7 +15,10 @@ from PIL import Image
 from conftest import RESOURCES, WIN32_EXE
 from icons import clear, icon_as_drawn
 
-pytestmark = pytest.mark.skipif(not shutil.which("wrestool"), reason="wrestool (icoutils) is not installed")
+pytestmark = [
+    pytest.mark.skipif(not WIN32_EXE, reason="a check of Zorvanta.exe, which ZORVANTA_WIN32_EXE names"),
+    pytest.mark.skipif(not shutil.which("wrestool"), reason="wrestool (icoutils) is not installed"),
+]
 
 ROOT = RESOURCES.parent
 WINDOWS_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
