@@ -1,6 +1,6 @@
 # Cross build for 32-bit Windows with Debian's mingw-w64 (g++-mingw-w64-i686).
 #   cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-#         -DZORVANTA_HOST_TOOLS=<folder of a native formconv>
+#         -DZORVANTA_HOST_TOOLS="<folder of a native formconv>;<folder of a native zorvanta-iconsizes>"
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 

@@ -43,7 +43,7 @@ wine_figures() {
   local win32=$ROOT/build-bench-win32
   ensure_i386_architecture && ensure_packages "${WIN32_PACKAGES[@]}" "${WINE_PACKAGES[@]}" || return 1
   configure_and_build --target Zorvanta --target zorvanta_baseline "$win32" \
-    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" -DZORVANTA_HOST_TOOLS="$BUILD/tools/formconv" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" -DZORVANTA_HOST_TOOLS="$BUILD/tools/formconv;$BUILD/tools/iconsizes" \
     -DZORVANTA_BUILD_BENCH=ON -DBUILD_TESTING=OFF || return 1
   echo "== under Wine: $win32/Zorvanta.exe against bench/baseline/Win32Baseline.cpp"
   WINEARCH=win32 WINEDEBUG=-all "$PYTHON" "$ROOT/bench/wine_bench.py" "$win32/Zorvanta.exe" \

@@ -42,9 +42,13 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 WIN32_PACKAGES=(g++-mingw-w64-i686 googletest)
 # Its installer: makensis.
 INSTALLER_PACKAGES=(nsis)
+# What reads Zorvanta.exe's resources back (wrestool, icotool) and the tests that check them.
+WIN32_CHECK_PACKAGES=(icoutils python3 python3-pytest python3-pil)
 # Wine, 32-bit (an i386 package), with Wine's own fonts: only a Recommends of
 # Wine's libraries, but a new prefix needs them ("MS Sans Serif").
 WINE_PACKAGES=(wine wine32 fonts-wine)
+# A 64-bit prefix, as most Wine users have, runs the 32-bit program beside 64-bit Wine (WoW64).
+WINE64_PACKAGES=(wine64)
 # The web program: Emscripten (its optimiser runs under Debian's node modules).
 WEB_PACKAGES=(emscripten)
 # Its tests: Chromium on the private X desktop, its driver for reading the page.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program: installs the cross compiler and Wine, cross-builds
 # build-win32/Zorvanta.exe and the test programs, and its downloads (the
-# portable zip and the installer), checks the executable, runs the unit and
-# behaviour tests under Wine, then the end-to-end tests against Zorvanta.exe
-# and the downloads under Wine on a private X server with a window manager.
+# portable zip and the installer), checks the executable and its resources,
+# runs the unit and behaviour tests under Wine, then the end-to-end tests
+# against Zorvanta.exe and the downloads under Wine on private X servers with a
+# window manager, in a 32-bit prefix and, at the same time, in a 64-bit one.
 # Each runner leaves its XML report (gtest, pytest). Where the compiler or Wine
 # cannot be had it says why: under CI that fails, elsewhere the tests under
 # Wine are skipped and the closing summary names the reason.
@@ -22,10 +23,15 @@ export WINEDEBUG=-all WINEARCH=win32 WINEDLLOVERRIDES="winemenubuilder.exe=d"
 WINEPREFIX=$(mktemp -d /tmp/zorvanta-wine.XXXXXX)
 export WINEPREFIX
 
+# The prefixes of the runs beside the first: the 64-bit one, the downloads' one.
+OTHER_PREFIXES=()
 cleanup() {
-  [ -e "$WINEPREFIX/system.reg" ] && wineserver --kill >/dev/null 2>&1
+  local prefix
+  for prefix in "$WINEPREFIX" ${OTHER_PREFIXES[@]+"${OTHER_PREFIXES[@]}"}; do
+    [ -e "$prefix/system.reg" ] && WINEPREFIX=$prefix wineserver --kill >/dev/null 2>&1
+    rm -rf "$prefix"
+  done
   stop_xvfb
-  rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
 
@@ -41,8 +47,9 @@ check_executable() {
   ! grep -qvxE "KERNEL32.DLL|USER32.DLL|GDI32.DLL|MSVCRT.DLL" <<<"$dlls"
 }
 
-# What users run: a release build without debug sections or symbol table, small.
-MAX_EXE_BYTES=600000
+# What users run: a release build without debug sections or symbol table,
+# small: about 620 kB, 45 kB of it the icon at every size.
+MAX_EXE_BYTES=650000
 check_stripped() {
   local exe="$BUILD/Zorvanta.exe" sections headers size
   sections=$(i686-w64-mingw32-objdump -h "$exe") && headers=$(i686-w64-mingw32-objdump -p "$exe") || return 1
@@ -52,6 +59,9 @@ check_stripped() {
   grep -q "symbols stripped" <<<"$headers" || return 1
   [ "$size" -le "$MAX_EXE_BYTES" ]
 }
+
+# Debian's 64-bit loader (wine64): /usr/bin/wine hands a 64-bit prefix to it.
+WINE64_LOADER=/usr/lib/wine/wine64
 
 X11_DRIVER_KEY='HKEY_CURRENT_USER\Software\Wine\X11 Driver'
 
@@ -111,6 +121,9 @@ if ! { ensure_i386_architecture && ensure_packages "${BUILD_PACKAGES[@]}" "${WIN
   cannot_run "the mingw-w64 cross compiler could not be installed"
   exit 0
 fi
+why_no_resource_checks=""
+ensure_packages "${WIN32_CHECK_PACKAGES[@]}" ||
+  why_no_resource_checks="icoutils and pytest with PIL could not be installed"
 why_no_wine=""
 if ! ensure_packages "${WINE_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}"; then
   why_no_wine="Wine (wine32, i386, with fonts-wine) and the X test tools could not be installed"
@@ -124,11 +137,20 @@ elif ! prepare_prefix; then
   why_no_wine="a Wine prefix could not be created"
 fi
 [ -n "$why_no_wine" ] && cannot_run "the tests under Wine: $why_no_wine"
+why_no_wine64=""
+if [ -z "$why_no_wine" ]; then
+  if ! ensure_packages "${WINE64_PACKAGES[@]}"; then
+    why_no_wine64="wine64 could not be installed"
+  elif ! "$WINE64_LOADER" --version >/dev/null 2>&1; then
+    why_no_wine64="wine64 ($WINE64_LOADER) does not run on this machine"
+  fi
+  [ -n "$why_no_wine64" ] && cannot_run "the end-to-end tests in a 64-bit Wine prefix: $why_no_wine64"
+fi
 
 # ---------------------------------------------------------------- build
 
-build_step "the native formconv, for the cross build" \
-  configure_and_build --target formconv "$HOST_BUILD" || exit 1
+build_step "the native formconv and iconsizes, for the cross build" \
+  configure_and_build --target formconv --target zorvanta-iconsizes "$HOST_BUILD" || exit 1
 
 testing=OFF
 if [ -z "$why_no_wine" ]; then
@@ -137,7 +159,7 @@ if [ -z "$why_no_wine" ]; then
 fi
 
 build_step "build-win32 (tests: $testing)" configure_and_build "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-  -DZORVANTA_HOST_TOOLS="$HOST_BUILD/tools/formconv" -DBUILD_TESTING=$testing \
+  -DZORVANTA_HOST_TOOLS="$HOST_BUILD/tools/formconv;$HOST_BUILD/tools/iconsizes" -DBUILD_TESTING=$testing \
   -DGTest_DIR="$BUILD/googletest-install/lib/cmake/GTest" || exit 1
 
 DOWNLOADS="$BUILD/packaging/windows"
@@ -145,6 +167,19 @@ build_step "the portable zip and the installer (makensis)" build_downloads || ex
 
 test_step "Zorvanta.exe is a PE32 GUI program needing only system DLLs" check_executable || failed=1
 test_step "Zorvanta.exe is stripped and at most $MAX_EXE_BYTES bytes" check_stripped || failed=1
+
+# The icon at every size, the version resource and the manifest, as wrestool reads them.
+if [ -n "$why_no_resource_checks" ]; then
+  cannot_run "Zorvanta.exe's resources: $why_no_resource_checks"
+else
+  echo "== Zorvanta.exe's resources, read back with wrestool"
+  report=$ZORVANTA_REPORTS/exe-resources.xml
+  ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 300 "$PYTHON" -m pytest -q \
+    -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_windows_resources.py"
+  status=$?
+  runner_done "Zorvanta.exe's resources" $status "$report"
+  [ $status -eq 0 ] || failed=1
+fi
 
 if [ -n "$why_no_wine" ]; then
   part_count
@@ -173,21 +208,41 @@ wineserver --wait >/dev/null 2>&1
 stop_xvfb
 unset DISPLAY
 
-echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox"
-report=$ZORVANTA_REPORTS/e2e-wine.xml
-ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 "$PYTHON" -m pytest -q \
-  -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_program.py"
-status=$?
-runner_done "the end-to-end tests under Wine" $status "$report"
-[ $status -eq 0 ] || failed=1
+# start_e2e ARCH PREFIX NAME FILE: starts the end-to-end tests of one file in
+# a Wine prefix of that architecture (made by the tests when new), on X servers
+# of their own, in the background; the report is NAME.xml.
+E2E_RUNS=()
+start_e2e() {
+  local log
+  log=$(mktemp)
+  WINEARCH=$1 WINEPREFIX=$2 ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 900 \
+    "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$ZORVANTA_REPORTS/$3.xml" -o junit_suite_name="$3" \
+    "$ROOT/tests/e2e/$4" >"$log" 2>&1 &
+  E2E_RUNS+=("$!:$3:$log")
+}
 
-echo "== the Windows downloads under Wine: the installer and the portable zip"
-report=$ZORVANTA_REPORTS/e2e-wine-downloads.xml
-ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" ZORVANTA_WIN32_DOWNLOADS="$DOWNLOADS" \
-  timeout 600 "$PYTHON" -m pytest -q -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_installer.py"
-status=$?
-runner_done "the end-to-end tests of the Windows downloads" $status "$report"
-[ $status -eq 0 ] || failed=1
+# The runs go side by side, each its output after the one before. The
+# downloads' tests install and uninstall, so they have a prefix of their own.
+export ZORVANTA_WIN32_DOWNLOADS=$DOWNLOADS
+start_e2e win32 "$WINEPREFIX" e2e-wine test_program.py
+start_e2e win32 "$WINEPREFIX" e2e-wine-scales test_desktop_scales.py
+OTHER_PREFIXES+=("$(mktemp -d /tmp/zorvanta-wine-downloads.XXXXXX)")
+start_e2e win32 "${OTHER_PREFIXES[-1]}" e2e-wine-downloads test_installer.py
+if [ -z "$why_no_wine64" ]; then
+  OTHER_PREFIXES+=("$(mktemp -d /tmp/zorvanta-wine64.XXXXXX)")
+  start_e2e win64 "${OTHER_PREFIXES[-1]}" e2e-wine64 test_program.py
+  start_e2e win64 "${OTHER_PREFIXES[-1]}" e2e-wine64-scales test_desktop_scales.py
+fi
+for run in "${E2E_RUNS[@]}"; do
+  IFS=: read -r pid name log <<<"$run"
+  wait "$pid"
+  status=$?
+  echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox ($name)"
+  cat "$log"
+  rm -f "$log"
+  runner_done "the end-to-end tests under Wine ($name)" $status "$ZORVANTA_REPORTS/$name.xml"
+  [ $status -eq 0 ] || failed=1
+done
 
 part_count
 exit $failed

@@ -608,6 +608,7 @@ struct IconCase {
 const IconCase kIconCases[] = {
     {"MAINICON.ico", 32, 16, 9, 3, 12, 24, 7, 24},
     {"Icon16.ico", 16, 6, 4, 2, 5, 11, 3, 12},
+    {"Icon20.ico", 20, 6, 11, 2, 8, 14, 4, 14},
     {"Icon22.ico", 22, 10, 6, 2, 8, 16, 4, 17},
     {"Icon24.ico", 24, 10, 7, 2, 9, 17, 4, 19},
 };

@@ -23,11 +23,21 @@ if TARGET not in ("linux", "wine", "web") or (TARGET == "wine" and not WIN32_EXE
     raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, wine with ZORVANTA_WIN32_EXE set, "
                             "or web with ZORVANTA_WEB_SITE set")
 
-# The web program's own tests are collected only when it is the target.
-collect_ignore = [] if TARGET == "web" else ["test_web.py"]
+# The web program's own tests are collected only when it is the target, and
+# the checks of Zorvanta.exe's resources only when the Windows program is.
+collect_ignore = ([] if TARGET == "web" else ["test_web.py"]) + ([] if TARGET == "wine" else [
+    "test_windows_resources.py"])
 
 linux_only = pytest.mark.skipif(TARGET != "linux", reason="a test of the Linux program")
 wine_only = pytest.mark.skipif(TARGET != "wine", reason="a test of the Windows program under Wine")
+# Wine 8 in a 64-bit prefix (WINEARCH=win64) runs the 32-bit program with its
+# 64-bit services; a few things it does wrong there.
+WINE64 = TARGET == "wine" and os.environ.get("WINEARCH") == "win64"
+# A 32-bit program's clipboard picture reaches X from a 64-bit prefix 8 bytes
+# late (each row 2 pixels to the left); the same program in a 32-bit prefix
+# gives its exact picture.
+wine64_clipboard_fault = pytest.mark.skipif(
+    WINE64, reason="Wine's 64-bit prefix moves a 32-bit program's clipboard picture by 8 bytes")
 # A page has no executable to rename, no task bar button and no window frame
 # of the window manager's: tests of those are the desktop programs'.
 desktop_only = pytest.mark.skipif(TARGET == "web", reason="a test of the desktop programs")

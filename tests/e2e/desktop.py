@@ -426,11 +426,22 @@ def prepare_prefix(env):
             shutil.copy(face, fonts / face.name)
 
 
+# Where Wine reads the screen's DPI, as winecfg sets it (Wine falls back to
+# HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts).
+WINE_DPI_KEY = r"HKCU\Control Panel\Desktop"
+
+
 class WineDesktop(Desktop):
-    def __init__(self, prefix, screen=SCREEN):
+    """A desktop whose Wine prefix is `prefix`; `log_pixels`, when given, is
+    the DPI of its screen as the prefix says it (LogPixels)."""
+
+    def __init__(self, prefix, screen=SCREEN, log_pixels=None):
         super().__init__({"WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
                           "WINEDLLOVERRIDES": "winemenubuilder.exe=d"}, screen=screen)
         prepare_prefix(self.env)
+        if log_pixels:
+            self.run(["wine", "reg", "add", WINE_DPI_KEY, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                      str(log_pixels), "/f"], timeout=120)
 
     def close(self):
         # Every Wine process of the prefix, then the window manager and the X server.
@@ -441,9 +452,10 @@ class WineDesktop(Desktop):
 class WineProgram(ProgramWindow):
     """One running copy of Zorvanta.exe under Wine and its main window."""
 
-    def __init__(self, desktop, executable):
+    def __init__(self, desktop, executable, **window):
         # /usr/bin/wine execs the loader, so this pid is the Windows process's own.
-        super().__init__(desktop, ["wine", str(executable)], cwd=pathlib.Path(executable).parent, timeout=60)
+        super().__init__(desktop, ["wine", str(executable)], cwd=pathlib.Path(executable).parent, timeout=60,
+                         **window)
 
     def keys(self, *names, delay=20):
         super().keys(*names, delay=delay)

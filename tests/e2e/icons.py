@@ -1,5 +1,6 @@
 """The program's icon as the desktop gets it: as drawn (resources/), at every
-size of the hicolor theme, and as a window offers it in _NET_WM_ICON."""
+size of the hicolor theme and of Windows, and as a window offers it in
+_NET_WM_ICON."""
 
 from PIL import Image
 
@@ -7,7 +8,7 @@ from conftest import RESOURCES
 
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # The icon as drawn, by size; every other size is one of these scaled up.
-DRAWN_ICONS = {16: "Icon16.ico", 22: "Icon22.ico", 24: "Icon24.ico", 32: "MAINICON.ico"}
+DRAWN_ICONS = {16: "Icon16.ico", 20: "Icon20.ico", 22: "Icon22.ico", 24: "Icon24.ico", 32: "MAINICON.ico"}
 
 
 def clear(pixel):

@@ -1,24 +1,29 @@
-"""The Linux program on desktops of every scale. However a desktop says a
-whole-number scale N (Xft.dpi, QT_SCREEN_SCALE_FACTORS, QT_SCALE_FACTOR, a
-screen's physical size with QT_USE_PHYSICAL_DPI), the toy is its own 1x
+"""The desktop programs on desktops of every scale. However a desktop says a
+whole-number scale N (for the Linux program Xft.dpi, QT_SCREEN_SCALE_FACTORS,
+QT_SCALE_FACTOR, a screen's physical size with QT_USE_PHYSICAL_DPI; for the
+Windows program under Wine the prefix's LogPixels), the toy is its own 1x
 picture with every pixel shown as an N x N block, and the pointer, the drag,
-the shake and the menu work in its own pixels. Of a fractional scale (Xft.dpi
-120 or 144) the whole part, 1, becomes device pixels and the rest reaches the
+the shake and the menu work in its own pixels. Of a fractional scale (120 or
+144 dpi) the whole part, 1, becomes device pixels and the rest reaches the
 layout-scaling rule as logical pixels per inch: the pictures keep their size
 and move apart. Every desktop is 1024 x 768 of the toy's own pixels."""
 
+import contextlib
 import math
+import os
+import subprocess
+import tempfile
 from dataclasses import dataclass
 
 import pytest
 from PIL import Image
 
-from conftest import RESOURCES, executable, linux_only
-from desktop import SCREEN, Desktop, Program, holds, wait_until
+from conftest import RESOURCES, TARGET, desktop_only, executable, linux_only, wine64_clipboard_fault
+from desktop import SCREEN, Desktop, Program, WineDesktop, WineProgram, holds, prepare_prefix, wait_until
 from icons import ICON_SIZES, icon_as_drawn, window_icons
 from toy import BLACK, CLEAR, COPY, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
-pytestmark = linux_only
+pytestmark = desktop_only
 
 
 @dataclass(frozen=True)
@@ -32,10 +37,11 @@ class Scale:
     xft_dpi: int = None
     env: tuple = ()
     physical_dpi: int = None  # the monitor's density, as its size in millimetres tells it
+    log_pixels: int = None  # the screen's DPI in the Wine prefix
 
 
 # Each scale the toy can be shown at, said as most desktops say it.
-SCALES = [
+LINUX_SCALES = [
     Scale("Xft.dpi 96", 1, 96, 13, (401, 328), xft_dpi=96),
     Scale("Xft.dpi 120", 1, 120, 16, (494, 404), xft_dpi=120),
     Scale("Xft.dpi 144", 1, 144, 20, (617, 505), xft_dpi=144),
@@ -44,12 +50,21 @@ SCALES = [
 ]
 # The other ways of saying 2x: what tells them apart is only how Qt learns the
 # scale, so they take the tests of what the scale does to the window.
-OTHER_WAYS_TO_SAY_2X = [
+LINUX_OTHER_WAYS_TO_SAY_2X = [
     Scale("QT_SCREEN_SCALE_FACTORS=2", 2, 96, 13, (802, 656), env=(("QT_SCREEN_SCALE_FACTORS", "2"),)),
     Scale("QT_SCALE_FACTOR=2", 2, 96, 13, (802, 656), env=(("QT_SCALE_FACTOR", "2"),)),
     Scale("192-ppi monitor, QT_USE_PHYSICAL_DPI=1", 2, 96, 13, (802, 656), env=(("QT_USE_PHYSICAL_DPI", "1"),),
           physical_dpi=192),
 ]
+# Wine's "MS Sans Serif" measures its "0" as DejaVu Sans does at each of these.
+WINE_SCALES = [
+    Scale("LogPixels 96", 1, 96, 13, (401, 328), log_pixels=96),
+    Scale("LogPixels 120", 1, 120, 16, (494, 404), log_pixels=120),
+    Scale("LogPixels 144", 1, 144, 20, (617, 505), log_pixels=144),
+    Scale("LogPixels 192", 2, 96, 13, (802, 656), log_pixels=192),
+]
+SCALES = WINE_SCALES if TARGET == "wine" else LINUX_SCALES
+OTHER_WAYS_TO_SAY_2X = [] if TARGET == "wine" else LINUX_OTHER_WAYS_TO_SAY_2X
 
 TRACE_KEYS = ["Right"] * 20 + ["Down"] * 10
 TRACE_END = (20, 10)  # where the keys leave the pen, from the centre
@@ -72,10 +87,29 @@ def scale(request):
 
 
 @pytest.fixture(scope="module")
-def scale_desktop(scale):
-    """One desktop of that scale, shared by its tests."""
+def wine_prefix():
+    """Under Wine, a new prefix, made once; each scale's desktop has a copy of its own."""
+    if TARGET != "wine":
+        yield None
+        return
+    with tempfile.TemporaryDirectory(prefix="zorvanta-wine-scales-") as prefix:
+        prepare_prefix(dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all"))
+        yield prefix
+
+
+@contextlib.contextmanager
+def desktop_at(scale, wine_prefix):
+    """A desktop of that scale; under Wine with a copy of the prefix, as a
+    prefix's processes belong to one X display."""
     n = scale.device_scale
-    with Desktop(dict(scale.env), screen=(SCREEN[0] * n, SCREEN[1] * n), xft_dpi=scale.xft_dpi) as desktop:
+    screen = (SCREEN[0] * n, SCREEN[1] * n)
+    if TARGET == "wine":
+        with tempfile.TemporaryDirectory(prefix="zorvanta-wine-scale-") as prefix:
+            subprocess.run(["cp", "-a", f"{wine_prefix}/.", prefix], check=True)
+            with WineDesktop(prefix, screen=screen, log_pixels=scale.log_pixels) as desktop:
+                yield desktop
+        return
+    with Desktop(dict(scale.env), screen=screen, xft_dpi=scale.xft_dpi) as desktop:
         if scale.physical_dpi:
             width, height = desktop.screen
             mm = [round(pixels * 25.4 / scale.physical_dpi) for pixels in (width, height)]
@@ -83,10 +117,22 @@ def scale_desktop(scale):
         yield desktop
 
 
+def start_toy(desktop, **window):
+    kind = WineProgram if TARGET == "wine" else Program
+    return kind(desktop, str(executable()), **window)
+
+
+@pytest.fixture(scope="module")
+def scale_desktop(scale, wine_prefix):
+    """One desktop of that scale, shared by its tests."""
+    with desktop_at(scale, wine_prefix) as desktop:
+        yield desktop
+
+
 @pytest.fixture
 def toy(scale, scale_desktop):
     """The program, started afresh on the desktop of that scale."""
-    with Program(scale_desktop, str(executable()), scale=scale.device_scale, size=scale.size) as program:
+    with start_toy(scale_desktop, scale=scale.device_scale, size=scale.size) as program:
         yield program
 
 
@@ -159,10 +205,10 @@ def around(origin, box):
 
 
 @pytest.fixture(scope="module")
-def reference():
+def reference(wine_prefix):
     """What the toy's own pixels show at 1x on a 96-ppi desktop: its trace
     after TRACE_KEYS, and its clues after F1."""
-    with Desktop() as desktop, Program(desktop, str(executable())) as program:
+    with desktop_at(SCALES[0], wine_prefix) as desktop, start_toy(desktop) as program:
         plain = Layout(SCALES[0])
         program.keys(*TRACE_KEYS)
         trace = program.wait_for_picture(lambda image: image.getpixel(plain.from_centre(*TRACE_END)) == GREY,
@@ -251,12 +297,17 @@ def test_f1_writes_sharp_clues_sized_by_the_logical_ppi(toy, scale, reference):
     plain = ink_rows(reference["clues"], 0, 35)
     line1, line2 = ink_rows(surface, 0, 35), ink_rows(surface, 35, 80)
     # 12 points at the logical ppi; the second line 30 pixels below the first, whatever the size.
-    assert abs(len(line1) - len(plain) * scale.ppi / 96) <= 1, (line1, plain)
+    if TARGET == "wine":
+        # "MS Sans Serif" is a raster face: the nearest of its drawn sizes, never smaller.
+        assert len(plain) <= len(line1) <= len(plain) * scale.ppi / 96 + 1, (line1, plain)
+    else:
+        assert abs(len(line1) - len(plain) * scale.ppi / 96) <= 1, (line1, plain)
     assert line2[0] - line1[0] == 30
     if scale.ppi == 96:
         assert_same_picture(surface.crop(CLUE_BOX), reference["clues"])
 
 
+@wine64_clipboard_fault
 @every_way_of_saying_a_scale
 def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     n, layout = scale.device_scale, Layout(scale)
@@ -267,6 +318,7 @@ def test_copy_puts_the_toys_own_picture_on_the_clipboard(toy, scale):
     assert_same_picture(pasted, own_pixels(toy.window_pixels(), n))
 
 
+@linux_only
 @every_scale
 def test_the_window_offers_its_icon_at_every_size_as_drawn(toy, scale):
     # The window manager's icon property counts screen pixels: whatever the

@@ -10,7 +10,8 @@ import time
 import pytest
 from PIL import Image
 
-from conftest import BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start, wine_only
+from conftest import (BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start,
+                      wine64_clipboard_fault, wine_only)
 from desktop import SCREEN, holds, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, WINDOW_SIZE, surface_pixel)
@@ -143,6 +144,7 @@ def test_clear_after_a_drag_during_its_shake_still_restores_the_start(program):
     holds(lambda: program.position() == start_position, seconds=1.0, what="the window stays home")
 
 
+@wine64_clipboard_fault
 def test_copy_puts_the_whole_window_on_the_clipboard(program):
     program.keys(*(["Up"] * 20), *(["Left"] * 30))
     program.choose(COPY)

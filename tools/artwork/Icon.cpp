@@ -90,6 +90,28 @@ const char* const kIcon16[] = {
     ".oooooooooooooo.",
     "................",
 };
+const char* const kIcon20[] = {
+    "....................",
+    ".oooooooooooooooooo.",
+    "oolllllllllllllllloo",
+    "olrrrrrLLLLLLrrrrrdo",
+    "olrdddddddddddddrrdo",
+    "olrdssssssssssssrrdo",
+    "olrdsssssssssstsrrdo",
+    "olrdsssssttttstsrrdo",
+    "olrdssssstsstttsrrdo",
+    "olrdssstttssssssrrdo",
+    "olrdstttssssssssrrdo",
+    "olrdssssssssssssrrdo",
+    "olrdssssssssssssrrdo",
+    "olrrkkrrrrrrrrkkrrdo",
+    "olrkkkcrrrrrrkkkcrdo",
+    "olrkkkcrLLLLrkkkcrdo",
+    "olrrccrrrrrrrrccrrdo",
+    "ooddddddddddddddddoo",
+    ".oooooooooooooooooo.",
+    "....................",
+};
 const char* const kIcon22[] = {
     "......................",
     ".oooooooooooooooooooo.",
@@ -168,13 +190,14 @@ PalettePicture drawIconPicture() {
 }
 
 const std::vector<int>& smallIconSizes() {
-  static const std::vector<int> sizes{16, 22, 24};
+  static const std::vector<int> sizes{16, 20, 22, 24};
   return sizes;
 }
 
 PalettePicture drawSmallIconPicture(int size) {
   switch (size) {
     case 16: return fromMap(kIcon16, 16);
+    case 20: return fromMap(kIcon20, 20);
     case 22: return fromMap(kIcon22, 22);
     case 24: return fromMap(kIcon24, 24);
     default: throw std::logic_error("no small icon of size " + std::to_string(size));

@@ -12,7 +12,7 @@ namespace art {
 // The icon's picture; index 0 marks the transparent corners.
 PalettePicture drawIconPicture();
 
-// The small sizes drawn on their own (16, 22, 24), in the icon's colours.
+// The small sizes drawn on their own (16, 20, 22, 24), in the icon's colours.
 const std::vector<int>& smallIconSizes();
 PalettePicture drawSmallIconPicture(int size);
 

@@ -6,7 +6,7 @@
 //
 // Writes ImgTop.bmp, ImgLeft.bmp, ImgBottom.bmp, ImgRight.bmp, ImgMenu.bmp,
 // ImgDemo1.bmp, ImgDemo2.bmp, MAINICON.ico and the small icons Icon16.ico,
-// Icon22.ico and Icon24.ico into OUTPUT_DIR.
+// Icon20.ico, Icon22.ico and Icon24.ico into OUTPUT_DIR.
 
 #include "BmpWriter.h"
 #include "Colour.h"

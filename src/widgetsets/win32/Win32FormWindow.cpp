@@ -34,11 +34,13 @@ void TWin32FormWindow::RegisterWindowClass(HINSTANCE instance) {
 
 void TWin32FormWindow::UnregisterWindowClass(HINSTANCE instance) { UnregisterClassA(kFormClass, instance); }
 
-HWND TWin32FormWindow::Create(TWindowSink& sink, const TFormWindowParams& params, HWND owner, HINSTANCE instance) {
+HWND TWin32FormWindow::Create(TWindowSink& sink, const TFormWindowParams& params, const TDeviceScale& scale,
+                              HWND owner, HINSTANCE instance) {
   const DWORD style = params.Borderless ? WS_POPUP : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-  const TRect& b = params.Bounds;
+  const TRect b = scale.ToDevice(params.Bounds);
+  TCreation made{sink, scale};
   return CreateWindowExA(0, kFormClass, params.Caption.c_str(), style | WS_CLIPSIBLINGS, b.Left, b.Top, b.Width(),
-                         b.Height(), owner, nullptr, instance, &sink);
+                         b.Height(), owner, nullptr, instance, &made);
 }
 
 TWin32FormWindow* TWin32FormWindow::FromHandle(HWND window) {
@@ -49,11 +51,11 @@ TWin32FormWindow* TWin32FormWindow::FromHandle(HWND window) {
 
 LRESULT CALLBACK TWin32FormWindow::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    // The form's sink arrives with the creation parameters; the object that
-    // reports to it lives as long as the window.
+    // The form's sink and scale arrive with the creation parameters; the
+    // object that reports to it lives as long as the window.
     const auto& creation = *reinterpret_cast<CREATESTRUCTA*>(lparam);
-    auto& sink = *static_cast<TWindowSink*>(creation.lpCreateParams);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWin32FormWindow(window, sink, creation)));
+    const auto& made = *static_cast<const TCreation*>(creation.lpCreateParams);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new TWin32FormWindow(window, made, creation)));
   }
   auto* self = reinterpret_cast<TWin32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
   if (message == WM_NCDESTROY) {
@@ -97,9 +99,8 @@ LRESULT TWin32FormWindow::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   if (dc) {
-    TWin32PaintDevice device(dc);
-    const RECT& r = ps.rcPaint;
-    sink_->Paint(device, {r.left, r.top, r.right, r.bottom});
+    TWin32PaintDevice device(dc, scale_);
+    sink_->Paint(device, scale_.ToProgram(ps.rcPaint));
   }
   EndPaint(window_, &ps);
   return 0;
@@ -121,7 +122,7 @@ void TWin32FormWindow::SendMouse(TMouseAction action, TMouseButton button, TShif
   m.Button = button;
   m.Shift = static_cast<TShiftState>(MouseShiftState(wparam) | extra);
   // Signed: with the capture held the pointer may be left of or above the window.
-  m.Pos = {GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  m.Pos = scale_.ToProgram(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
   sink_->Mouse(m);
 }
 
@@ -156,7 +157,7 @@ LRESULT TWin32FormWindow::OnWindowPosChanged() {
   // Sent during MoveWindow and SetWindowPos themselves, so the form's bounds
   // are current when those calls return.
   RECT r;
-  if (GetWindowRect(window_, &r)) sink_->BoundsChanged({r.left, r.top, r.right, r.bottom});
+  if (GetWindowRect(window_, &r)) sink_->BoundsChanged(scale_.ToProgram(r));
   return 0;
 }
 
@@ -230,9 +231,11 @@ void TWin32FormWindow::RunMoveLoop() {
       break;
     }
     if (msg.message == WM_MOUSEMOVE) {
-      // The pointer's own position: the window may not yet be where it was last put.
+      // The pointer's own position: the window may not yet be where it was last
+      // put. The window moves by whole pixels of its own.
       POINT pointer;
-      if (GetCursorPos(&pointer)) MoveTo({start.left + pointer.x - anchor.x, start.top + pointer.y - anchor.y});
+      if (GetCursorPos(&pointer))
+        MoveTo({start.left + scale_.WholePixels(pointer.x - anchor.x), start.top + scale_.WholePixels(pointer.y - anchor.y)});
     }
     if (IsInput(msg.message)) continue;
     TranslateMessage(&msg);

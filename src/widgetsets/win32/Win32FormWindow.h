@@ -1,6 +1,7 @@
 // The native window of one form: a top-level window (WS_POPUP when borderless)
 // whose messages are reported to the form, and which paints by letting the
-// form blit its pictures.
+// form blit its pictures. The form speaks in its own pixels, the window in
+// the screen's: the device scale converts between them.
 #pragma once
 
 #include <optional>
@@ -10,7 +11,8 @@
 class TWin32FormWindow {
  public:
   // Creates the window, owned by `owner`; null when the system refuses.
-  static HWND Create(TWindowSink& sink, const TFormWindowParams& params, HWND owner, HINSTANCE instance);
+  static HWND Create(TWindowSink& sink, const TFormWindowParams& params, const TDeviceScale& scale, HWND owner,
+                     HINSTANCE instance);
   // The object kept with a form's window, or null for any other window.
   static TWin32FormWindow* FromHandle(HWND window);
   static void RegisterWindowClass(HINSTANCE instance);
@@ -18,8 +20,8 @@ class TWin32FormWindow {
 
   // Stops reporting to the form: it is going away with its window.
   void Detach() { sink_ = nullptr; }
-  // The size the program gives the window. One without a sizing frame keeps
-  // it: a size the window manager chooses by itself is refused.
+  // The size the program gives the window, in screen pixels. One without a
+  // sizing frame keeps it: a size the window manager chooses by itself is refused.
   void SizeRequested(int width, int height) { requestedSize_ = {width, height}; }
   // The cursor over the client area; shown at once when the pointer is there.
   void SetCursor(HCURSOR cursor);
@@ -31,7 +33,7 @@ class TWin32FormWindow {
   // returns when the button comes up (at once when it already has).
   void RunMoveLoop();
   // Moves the window by `move`, a call that sends WM_WINDOWPOSCHANGED itself,
-  // to the place that the program asks for.
+  // to the place that the program asks for (`bounds` in screen pixels).
   template <class Move>
   void RequestMove(const TRect& bounds, Move move) {
     const TPoint place{bounds.Left, bounds.Top};
@@ -42,8 +44,13 @@ class TWin32FormWindow {
   }
 
  private:
-  TWin32FormWindow(HWND window, TWindowSink& sink, const CREATESTRUCTA& creation)
-      : window_(window), sink_(&sink), resizable_(creation.style & WS_THICKFRAME),
+  // What CreateWindowExA passes on to the window's first message.
+  struct TCreation {
+    TWindowSink& Sink;
+    TDeviceScale Scale;
+  };
+  TWin32FormWindow(HWND window, const TCreation& made, const CREATESTRUCTA& creation)
+      : window_(window), sink_(&made.Sink), scale_(made.Scale), resizable_(creation.style & WS_THICKFRAME),
         requestedSize_{creation.cx, creation.cy} {}
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
@@ -63,6 +70,7 @@ class TWin32FormWindow {
 
   HWND window_;
   TWindowSink* sink_;
+  TDeviceScale scale_;
   HCURSOR cursor_ = nullptr;
   bool resizable_;
   bool moveHasFocus_ = false;  // the move loop began with the focus and has kept it

@@ -39,6 +39,14 @@ HBITMAP CreateDibSection(int width, int height, int bitsPerPixel, const std::vec
 
 }  // namespace
 
+TDeviceScale::TDeviceScale(int screenDpi)
+    : factor_(std::max(1, screenDpi / 96)), ppi_(ScaleRounded(std::max(1, screenDpi), 1, factor_)) {}
+
+TRect TDeviceScale::ToProgram(const RECT& r) const {
+  auto up = [&](LONG v) { return -ToProgram(-static_cast<int>(v)); };
+  return {ToProgram(static_cast<int>(r.left)), ToProgram(static_cast<int>(r.top)), up(r.right), up(r.bottom)};
+}
+
 void OutOfResources() { throw EOutOfResources(); }
 
 TWin32Image& Win32Image(TImageHandle handle) { return *reinterpret_cast<TWin32Image*>(handle); }
@@ -122,6 +130,29 @@ HFONT CreateNativeFont(const TFontData& font) {
                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.Name.c_str());
 }
 
+namespace {
+
+constexpr int kLargestSmallFontsDpi = 108;
+// The 96-dpi files of the raster faces that layouts name, in the Fonts folder.
+constexpr const char* kSmallRasterFaceFiles[] = {"sserife.fon"};
+
+}  // namespace
+
+TProgramRasterFaces::TProgramRasterFaces(const TDeviceScale& scale, int screenDpi) {
+  if (scale.ProgramPixelsPerInch() > kLargestSmallFontsDpi || screenDpi <= kLargestSmallFontsDpi) return;
+  char windows[MAX_PATH];
+  const UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+  if (length == 0 || length >= sizeof windows) return;
+  for (const char* file : kSmallRasterFaceFiles) {
+    std::string path = std::string(windows) + "\\Fonts\\" + file;
+    if (AddFontResourceExA(path.c_str(), FR_PRIVATE, nullptr) > 0) added_.push_back(std::move(path));
+  }
+}
+
+TProgramRasterFaces::~TProgramRasterFaces() {
+  for (const std::string& path : added_) RemoveFontResourceExA(path.c_str(), FR_PRIVATE, nullptr);
+}
+
 TScreenCompatibleDC::TScreenCompatibleDC() : dc_(CreateCompatibleDC(nullptr)) {
   if (!dc_) OutOfResources();
 }
@@ -141,10 +172,20 @@ void FillSolidRect(HDC dc, const TRect& area, TColor rgb) {
   SetDCBrushColor(dc, previous);
 }
 
-void TWin32PaintDevice::FillRect(const TRect& area, TColor rgb) { FillSolidRect(dc_, area, rgb); }
+TWin32PaintDevice::TWin32PaintDevice(HDC dc, const TDeviceScale& scale) : dc_(dc), scale_(scale) {
+  // Each source pixel to whole screen pixels of its own colour, never a blend.
+  SetStretchBltMode(dc_, COLORONCOLOR);
+}
+
+void TWin32PaintDevice::FillRect(const TRect& area, TColor rgb) { FillSolidRect(dc_, scale_.ToDevice(area), rgb); }
 
 void TWin32PaintDevice::DrawImage(int x, int y, TImageHandle handle) {
   const TWin32Image& image = Win32Image(handle);
   TMemoryDC source(image.Bitmap);
-  BitBlt(dc_, x, y, image.Width, image.Height, source.Handle(), 0, 0, SRCCOPY);
+  const TRect to = scale_.ToDevice(Bounds(x, y, image.Width, image.Height));
+  if (scale_.Factor() == 1)
+    BitBlt(dc_, to.Left, to.Top, image.Width, image.Height, source.Handle(), 0, 0, SRCCOPY);
+  else
+    StretchBlt(dc_, to.Left, to.Top, to.Width(), to.Height(), source.Handle(), 0, 0, image.Width, image.Height,
+               SRCCOPY);
 }

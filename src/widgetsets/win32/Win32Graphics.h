@@ -12,6 +12,33 @@
 
 #include "components/WidgetSet.h"
 
+// The program's pixels on the screen. Of the screen's scale only the whole
+// part magnifies: every pixel of the program becomes a Factor x Factor square
+// of screen pixels (2 on a 192-dpi screen), and the rest stays in the pixels
+// per inch the program is told, where the layout-scaling rule meets it as a
+// larger font (120 on a 120-dpi screen, 96 on a 192-dpi one, 120 at 240). The
+// program works in its own pixels; the widget set converts where it meets
+// the system.
+class TDeviceScale {
+ public:
+  explicit TDeviceScale(int screenDpi = 96);
+  int Factor() const { return factor_; }
+  int ProgramPixelsPerInch() const { return ppi_; }
+  int ToDevice(int v) const { return v * factor_; }
+  TRect ToDevice(const TRect& r) const { return {ToDevice(r.Left), ToDevice(r.Top), ToDevice(r.Right), ToDevice(r.Bottom)}; }
+  // A screen pixel's place in the program's pixels: the one it is part of.
+  int ToProgram(int v) const { return v >= 0 ? v / factor_ : -((-v + factor_ - 1) / factor_); }
+  TPoint ToProgram(POINT p) const { return {ToProgram(static_cast<int>(p.x)), ToProgram(static_cast<int>(p.y))}; }
+  // The program's pixels that cover a screen rectangle.
+  TRect ToProgram(const RECT& r) const;
+  // A distance on the screen to whole pixels of the program, towards zero.
+  int WholePixels(int v) const { return v / factor_ * factor_; }
+
+ private:
+  int factor_;
+  int ppi_;
+};
+
 // What every failure of GDI to give a bitmap, a DC or an object raises.
 [[noreturn]] void OutOfResources();
 
@@ -82,19 +109,39 @@ class TSelectedObject {
   HGDIOBJ previous_;
 };
 
+// Windows keeps one set of its raster faces ("MS Sans Serif"), drawn for the
+// system's DPI: the 96-dpi bitmaps up to 108 dpi, the 120-dpi ones above. The
+// program draws in its own pixels per inch; where those call for the 96-dpi
+// set and the system's do not (192 dpi: 96 magnified twice), this adds that
+// set for the process alone, for as long as it lives, so that the text is
+// the 96-dpi text magnified. Where the files are missing the layout-scaling
+// rule fits the layout to the larger text instead.
+class TProgramRasterFaces {
+ public:
+  explicit TProgramRasterFaces(const TDeviceScale& scale, int screenDpi);
+  ~TProgramRasterFaces();
+  TProgramRasterFaces(const TProgramRasterFaces&) = delete;
+  TProgramRasterFaces& operator=(const TProgramRasterFaces&) = delete;
+
+ private:
+  std::vector<std::string> added_;
+};
+
 // The font a TFontData describes; the caller deletes it.
 HFONT CreateNativeFont(const TFontData& font);
 TSize TextExtent(HDC dc, const std::string& text);
 // Fills a rectangle of a DC with one colour (the DC brush, no brush object to free).
 void FillSolidRect(HDC dc, const TRect& area, TColor rgb);
 
-// Paint requests as the form sees them: fills and blits on the window's DC.
+// Paint requests as the form sees them: fills and blits on the window's DC,
+// each pixel magnified to a square of the scale's factor.
 class TWin32PaintDevice : public TPaintDevice {
  public:
-  explicit TWin32PaintDevice(HDC dc) : dc_(dc) {}
+  TWin32PaintDevice(HDC dc, const TDeviceScale& scale);
   void FillRect(const TRect& area, TColor rgb) override;
   void DrawImage(int x, int y, TImageHandle image) override;
 
  private:
   HDC dc_;
+  const TDeviceScale& scale_;
 };

@@ -103,6 +103,13 @@ struct TWin32WidgetSet::TWindowProcs {
 };
 
 TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {
+  // The system's DPI: the program's manifest makes it DPI-aware, so Windows
+  // never stretches its windows and tells the screen's true density.
+  if (HDC screen = GetDC(nullptr)) {
+    screenDpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  rasterFaces_ = std::make_unique<TProgramRasterFaces>(Scale(), screenDpi_);
   // No class icons: the window gets its icons after the first frame.
   WNDCLASSEXA app{};
   app.cbSize = sizeof app;
@@ -250,21 +257,23 @@ std::span<const std::uint8_t> TWin32WidgetSet::FindResourceData(const std::strin
 
 // ---------------------------------------------------------------- screen
 
-TSize TWin32WidgetSet::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+TDeviceScale TWin32WidgetSet::Scale() const { return TDeviceScale(screenDpi_); }
 
-int TWin32WidgetSet::ScreenPixelsPerInch() {
-  HDC screen = GetDC(nullptr);
-  const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  return ppi;
+// In the program's pixels: 1024 x 768 on a 2048 x 1536 screen at 192 dpi.
+TSize TWin32WidgetSet::ScreenSize() {
+  const TDeviceScale scale = Scale();
+  return {scale.ToProgram(GetSystemMetrics(SM_CXSCREEN)), scale.ToProgram(GetSystemMetrics(SM_CYSCREEN))};
 }
+
+// What is left after the whole-pixel magnification: 96 at 192 dpi, 144 at 144.
+int TWin32WidgetSet::ScreenPixelsPerInch() { return Scale().ProgramPixelsPerInch(); }
 
 TColor TWin32WidgetSet::SystemColor(int index) { return static_cast<TColor>(GetSysColor(index)); }
 
 // ---------------------------------------------------------------- windows
 
 TWindowHandle TWin32WidgetSet::CreateFormWindow(TWindowSink& sink, const TFormWindowParams& params) {
-  HWND window = TWin32FormWindow::Create(sink, params, appWindow_, instance_);
+  HWND window = TWin32FormWindow::Create(sink, params, Scale(), appWindow_, instance_);
   if (window && !mainWindow_) mainWindow_ = window;
   return reinterpret_cast<TWindowHandle>(window);
 }
@@ -308,14 +317,16 @@ void TWin32WidgetSet::OnApplicationRestored() {
   if (form && std::exchange(form->AwaitsFirstShowing, false)) form->ShowFirstTime();
 }
 
-void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& b, bool repaint) {
+void TWin32WidgetSet::MoveFormWindow(TWindowHandle handle, const TRect& bounds, bool repaint) {
+  const TRect b = Scale().ToDevice(bounds);
   RequestSize(handle, b);
   HWND window = Hwnd(handle);
   TWin32FormWindow::FromHandle(window)->RequestMove(
       b, [&] { MoveWindow(window, b.Left, b.Top, b.Width(), b.Height(), repaint); });
 }
 
-void TWin32WidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& b) {
+void TWin32WidgetSet::SetFormWindowPos(TWindowHandle handle, const TRect& bounds) {
+  const TRect b = Scale().ToDevice(bounds);
   RequestSize(handle, b);
   HWND window = Hwnd(handle);
   TWin32FormWindow::FromHandle(window)->RequestMove(
@@ -326,7 +337,8 @@ void TWin32WidgetSet::RequestSize(TWindowHandle handle, const TRect& bounds) {
   if (TWin32FormWindow* form = TWin32FormWindow::FromHandle(Hwnd(handle))) form->SizeRequested(bounds.Width(), bounds.Height());
 }
 
-void TWin32WidgetSet::InvalidateArea(TWindowHandle handle, const TRect& a) {
+void TWin32WidgetSet::InvalidateArea(TWindowHandle handle, const TRect& area) {
+  const TRect a = Scale().ToDevice(area);
   const RECT r{a.Left, a.Top, a.Right, a.Bottom};
   InvalidateRect(Hwnd(handle), &r, FALSE);
 }
@@ -354,9 +366,10 @@ std::intptr_t TWin32WidgetSet::DefaultWindowProc(TWindowHandle handle, std::uint
 }
 
 TPoint TWin32WidgetSet::ClientToScreen(TWindowHandle handle, TPoint point) {
-  POINT p{point.X, point.Y};
+  const TDeviceScale scale = Scale();
+  POINT p{scale.ToDevice(point.X), scale.ToDevice(point.Y)};
   ::ClientToScreen(Hwnd(handle), &p);
-  return {static_cast<int>(p.x), static_cast<int>(p.y)};
+  return scale.ToProgram(p);
 }
 
 // ---------------------------------------------------------------- images
@@ -460,7 +473,9 @@ void TWin32WidgetSet::DestroyPopup(TMenuHandle menu) { DestroyMenu(Menu(menu)); 
 
 void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint) {
   // Modal until the menu closes; the chosen item's WM_COMMAND is posted to the owner.
-  TrackPopupMenu(Menu(menu), TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.X, screenPoint.Y, 0, MenuWindow(), nullptr);
+  const TDeviceScale scale = Scale();
+  TrackPopupMenu(Menu(menu), TPM_LEFTALIGN | TPM_RIGHTBUTTON, scale.ToDevice(screenPoint.X),
+                 scale.ToDevice(screenPoint.Y), 0, MenuWindow(), nullptr);
 }
 
 void TWin32WidgetSet::PostMenuCommand(int command) {

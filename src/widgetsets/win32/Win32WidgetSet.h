@@ -7,8 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "components/WidgetSet.h"
+
+// The whole part of the screen's scale, and the raster faces for it (Win32Graphics.h).
+class TDeviceScale;
+class TProgramRasterFaces;
 
 struct HWND__;
 struct HINSTANCE__;
@@ -96,6 +101,8 @@ class TWin32WidgetSet : public TWidgetSet {
   // Tells a form's window the size the program gives it, before the move.
   static void RequestSize(TWindowHandle window, const TRect& bounds);
   void OnApplicationRestored();
+  // The whole part of the screen's scale, which magnifies every pixel.
+  TDeviceScale Scale() const;
 
   HINSTANCE__* instance_ = nullptr;
   HWND__* appWindow_ = nullptr;   // title, icon, task bar button; owner of the forms
@@ -103,5 +110,7 @@ class TWin32WidgetSet : public TWidgetSet {
   HWND__* mainWindow_ = nullptr;  // the first form window: the application window's close goes to it
   TApplicationSink* sink_ = nullptr;
   HICON__* smallIcon_ = nullptr;  // the application window's, at the system's small size
+  int screenDpi_ = 96;            // the screen's, as the program starts
+  std::unique_ptr<TProgramRasterFaces> rasterFaces_;  // the text's faces at the program's pixels per inch
   bool startUpScheduled_ = false;  // the work left until after the first frame
 };
