@@ -1,7 +1,5 @@
 #include "Forms.h"
 
-#include <cctype>
-
 #include "Bmp.h"
 #include "Keys.h"
 #include "Menus.h"
@@ -10,11 +8,7 @@
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-std::string LayoutResourceName(const std::string& className) {
-  std::string name = className;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
+std::string LayoutResourceName(const std::string& className) { return AsciiUpperCase(className); }
 
 // ---------------------------------------------------------------- TForm
 

@@ -1,8 +1,13 @@
 #include "SysUtils.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+std::string AsciiUpperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), AsciiUpper);
+  return text;
+}
 
 std::string ErrorBoxText(const std::string& message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
@@ -20,7 +25,6 @@ int ScaleRounded(int number, int numerator, int denominator) {
 std::string ApplicationTitleFromPath(const std::string& path, char separator) {
   std::string name = path.substr(path.find_last_of(separator) + 1);  // npos + 1 == 0
   name = name.substr(0, name.find('.'));
-  for (std::size_t i = 1; i < name.size(); ++i)
-    name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+  if (!name.empty()) std::transform(name.begin() + 1, name.end(), name.begin() + 1, AsciiLower);
   return name;
 }

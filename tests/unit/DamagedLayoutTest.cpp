@@ -4,23 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "NullWidgetSet.h"
-#include "components/Forms.h"
-#include "program/Unit1.h"
+#include "LayoutStartup.h"
 
 namespace {
-
-TBytes RealLayoutBytes() {
-  std::ifstream in(ZORVANTA_LAYOUT_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TFormObject& Child(TFormObject& form, const std::string& name) {
   const auto it =
@@ -38,27 +27,6 @@ void Set(TFormObject& object, const std::string& name, TValue value) {
     }
   object.Properties.push_back({name, std::move(value)});
 }
-
-// Start-up with the layout as its resource: the application, its widget set
-// and the window it made (null when creation failed before binding it).
-struct TStartedWith {
-  explicit TStartedWith(const TFormObject& layout)
-      : stream(WriteFormStream(layout)), application(StartApplication(NullWidgetSetReading(stream, ws))) {
-    Application->CreateForm(window);
-  }
-  const TBytes stream;  // the widget set's resource is a view of it
-  TNullWidgetSet* ws = nullptr;
-  TRunningApplication application;
-  TZorvantaWindow* window = nullptr;
-
- private:
-  static std::unique_ptr<TNullWidgetSet> NullWidgetSetReading(const TBytes& stream, TNullWidgetSet*& ws) {
-    auto owned = std::make_unique<TNullWidgetSet>();
-    owned->Layout = stream;
-    ws = owned.get();
-    return owned;
-  }
-};
 
 // Sets the pixel offset of the BMP in an image's picture block: after the
 // class name's length byte and "TBitmap", the block's 32-bit length, then the
