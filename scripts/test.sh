@@ -39,6 +39,7 @@ linux_part() {
     cannot_run "the packages to build and test could not be installed"
     exit 0
   fi
+  ensure_locales "${TEST_LOCALES[@]}" || cannot_run "the locales ${TEST_LOCALES[*]} could not be generated"
   build_step "build" configure_and_build "$ROOT/build" || exit 1
   (cd "$ROOT/build" && PYTEST_ADDOPTS="--junitxml=$ZORVANTA_REPORTS/e2e_desktop.xml" \
     ctest --output-on-failure --timeout 300 --output-junit "$ZORVANTA_REPORTS/ctest.xml")
