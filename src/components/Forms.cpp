@@ -167,10 +167,12 @@ TPosition PositionFromIdent(const std::string& ident) {
 
 void TForm::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
   const auto coordinate = [&] { return CoordinateValue(value, name); };
+  // A window is at least one pixel each way; the platforms make no smaller one.
+  const auto size = [&] { return IntValueIn(value, name, 1, kMaxCoordinate); };
   if (name == "Left") bounds_ = Bounds(coordinate(), Top(), Width(), Height());
   else if (name == "Top") bounds_ = Bounds(Left(), coordinate(), Width(), Height());
-  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), coordinate(), Height());
-  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), coordinate());
+  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), size(), Height());
+  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), size());
   else if (name == "Caption") Caption = StringValue(value, name);
   else if (name == "Color") Color = ColorFromIdent(IdentValue(value, name));
   else if (name == "Cursor") Cursor = CursorFromIdent(IdentValue(value, name));
@@ -228,7 +230,11 @@ void TForm::CheckLayoutLimits() const {
     if (dynamic_cast<const TImage*>(c)) CheckPictureSize(c->Name(), c->BoundsRect());
   }
   CheckCoordinates(Name(), bounds_);
-  CheckPictureSize(Name() + ".ClientWidth and ClientHeight", {0, 0, ClientWidth(), ClientHeight()});
+  const std::string clientSize = Name() + ".ClientWidth and ClientHeight";
+  if (ClientWidth() < 1 || ClientHeight() < 1)
+    ThrowOutOfRange(clientSize, std::to_string(ClientWidth()) + " x " + std::to_string(ClientHeight()) +
+                                    " pixels after layout scaling");
+  CheckPictureSize(clientSize, {0, 0, ClientWidth(), ClientHeight()});
 }
 
 void TForm::DoCreate() {

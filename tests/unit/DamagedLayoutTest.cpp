@@ -58,6 +58,15 @@ const TDamageCase kDamageCases[] = {
      "Invalid property value for Left: 2147483647 is outside"},
     {"form_client_width_int_max", [](TFormObject& f) { Set(f, "ClientWidth", kIntMax); },
      "Invalid property value for ClientWidth: 2147483647 is outside"},
+    // The window's own size: a window is at least one pixel each way.
+    {"form_client_width_negative", [](TFormObject& f) { Set(f, "ClientWidth", -5); },
+     "Invalid property value for ClientWidth: -5 is outside 1..32767"},
+    {"form_client_height_0", [](TFormObject& f) { Set(f, "ClientHeight", 0); },
+     "Invalid property value for ClientHeight: 0 is outside 1..32767"},
+    {"form_width_negative", [](TFormObject& f) { Set(f, "Width", -401); },
+     "Invalid property value for Width: -401 is outside 1..32767"},
+    {"scaling_to_an_empty_window", [](TFormObject& f) { Set(f, "TextHeight", 32767); },  // 13/32767 of its size
+     "Invalid property value for ZorvantaWindow.ClientWidth and ClientHeight: 0 x 0 pixels after layout scaling"},
     {"popup_menu_top_int_max", [](TFormObject& f) { Set(Child(f, "PopupMenu1"), "Top", kIntMax); },
      "Invalid property value for PopupMenu1.Top: 2147483647 is outside"},
     {"font_size_overflowing_its_height", [](TFormObject& f) { Set(f, "Font.Size", 1610612736); },
