@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,8 @@
 #include <thread>
 
 #include <QByteArray>
+#include <QFile>
+#include <QStandardPaths>
 #include <QString>
 #include <QtGlobal>
 
@@ -149,11 +152,43 @@ void FailWritesToAClosedDisplay() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+// True when a folder could be made at `dir` (or is there): the first folder
+// on the way that exists is writable.
+bool CanKeepFilesAt(std::filesystem::path dir) {
+  std::error_code error;
+  while (!std::filesystem::exists(dir, error)) {
+    if (error || dir == dir.parent_path()) return false;  // a file on the way (HOME=/dev/null), or nothing
+    dir = dir.parent_path();
+  }
+  return std::filesystem::is_directory(dir, error) && access(dir.c_str(), W_OK) == 0;
+}
+
+// Fontconfig keeps its cache of the font folders that the system's cache
+// lacks or has outdated in the user's cache folder, $XDG_CACHE_HOME or
+// ~/.cache. Where there is none to write to (no HOME, a HOME that does not
+// exist or is read-only), it reads every such font anew at each start
+// ("No writable cache directories"): the cache goes to the user's runtime
+// folder, which is the user's own (mode 0700), instead.
+void KeepTheFontCacheWritable() {
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::error_code error;
+  if (cacheHome && *cacheHome == '/') {
+    if (CanKeepFilesAt(std::filesystem::path(cacheHome) / "fontconfig")) return;
+  } else if (home && *home && std::filesystem::is_directory(home, error) &&
+             CanKeepFilesAt(std::filesystem::path(home) / ".cache" / "fontconfig")) {
+    return;
+  }
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty()) setenv("XDG_CACHE_HOME", QFile::encodeName(runtime + QStringLiteral("/cache")).constData(), 1);
+}
+
 }  // namespace
 
 std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
   FailWritesToAClosedDisplay();
   ChooseX11OrExplain();
+  KeepTheFontCacheWritable();
   qtMessages = qInstallMessageHandler(EndOnLostDisplay);
   return std::make_unique<TQtWidgetSet>(argc, argv);
 }
