@@ -389,8 +389,12 @@ void TApplication::Minimize() {
   if (mainForm_) WidgetSet().ShowFormWindow(mainForm_->Handle(), TShowState::Minimized);
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  WidgetSet().ShowErrorBox(Title, ErrorBoxText(e.what()));
+void TApplication::ShowException(const std::exception& e) noexcept {
+  try {
+    WidgetSet().ShowErrorBox(Title, ErrorBoxText(ExceptionMessage(e)));
+  } catch (...) {
+    WriteErrorLine(Title.c_str(), e);  // not even the box could be made: its text
+  }
 }
 
 void TApplication::MenuCommand(int command) {

@@ -1,6 +1,9 @@
 #include "SysUtils.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
+#include <string_view>
 #include <cmath>
 #include <cstdint>
 
@@ -9,9 +12,24 @@ std::string AsciiUpperCase(std::string text) {
   return text;
 }
 
-std::string ErrorBoxText(const std::string& message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-  return message;
+namespace {
+bool NeedsFullStop(std::string_view message) {
+  return !message.empty() && static_cast<unsigned char>(message.back()) > '.';
+}
+}  // namespace
+
+std::string ErrorBoxText(const std::string& message) { return NeedsFullStop(message) ? message + "." : message; }
+
+const char* ExceptionMessage(const std::exception& e) noexcept {
+  return dynamic_cast<const std::bad_alloc*>(&e) ? "Out of memory" : e.what();
+}
+
+void WriteErrorLine(const char* title, const std::exception& e) noexcept {
+  const char* message = ExceptionMessage(e);
+  std::fputs(title, stderr);
+  std::fputs(": ", stderr);
+  std::fputs(message, stderr);
+  std::fputs(NeedsFullStop(message) ? ".\n" : "\n", stderr);
 }
 
 int ScaleRounded(int number, int numerator, int denominator) {

@@ -47,6 +47,13 @@ std::string AsciiUpperCase(std::string text);
 // when its last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
 
+// What an exception says to the user: an allocation failure is "Out of memory".
+const char* ExceptionMessage(const std::exception& e) noexcept;
+
+// Writes the error box's text as one line "title: text" on stderr, allocating
+// nothing: for a failure that no error box can show.
+void WriteErrorLine(const char* title, const std::exception& e) noexcept;
+
 // number * numerator / denominator, rounded to the nearest with halves away
 // from zero, saturated to the int range: the layout's scaling arithmetic.
 int ScaleRounded(int number, int numerator, int denominator);

@@ -13,7 +13,7 @@ from PIL import Image
 from conftest import BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start, wine_only
 from desktop import SCREEN, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU_BUTTON, SILVER, SURFACE,
-                 SURFACE_SIZE, TUTORIAL1, WINDOW_SIZE, surface_pixel)
+                 SURFACE_SIZE, TUTORIAL1, WINDOW_SIZE, second_clue_written, surface_pixel)
 
 
 def test_starts_centred_black_edged_with_a_silver_screen(program):
@@ -169,10 +169,6 @@ def test_copy_puts_the_whole_window_on_the_clipboard(program):
     assert list(pasted.getdata()) == list(shown.getdata())
     assert [surface_pixel(pasted, 130, y) for y in range(80, 86)].count(GREY) == 2, "the drawn line is in it"
     assert pasted.getpixel((1, 1)) == BLACK
-
-
-def second_clue_written(image):
-    return BLACK in {surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}
 
 
 def test_f1_writes_the_clues_on_a_wiped_screen(program):

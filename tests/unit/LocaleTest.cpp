@@ -31,8 +31,9 @@ class TurkicLocaleTest : public ::testing::TestWithParam<const char*> {
     previous_ = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, GetParam()))
       GTEST_SKIP() << "the locale " << GetParam() << " is not installed (scripts/lib.sh ensure_locales makes it)";
-    if (kLocaleUpperCasesIByItsOwnRule)
+    if (kLocaleUpperCasesIByItsOwnRule) {
       ASSERT_NE(std::toupper('i'), 'I') << "the locale's own rule, which names must not follow";
+    }
   }
   void TearDown() override { std::setlocale(LC_ALL, previous_.c_str()); }
 

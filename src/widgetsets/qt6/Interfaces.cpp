@@ -1,7 +1,11 @@
 // Start-up of the Qt widget set.
 #include "components/Interfaces.h"
 
+#include <malloc.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -14,8 +18,10 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <QByteArray>
@@ -39,6 +45,24 @@ struct TDisplayTrial {
   std::string Reason;     // what the server said when it refused
 };
 
+// The trial connection, made on a thread of its own, and its answer.
+struct TAttempt {
+  std::mutex Lock;
+  std::condition_variable Done;
+  std::optional<int> Error;
+};
+
+void Attempt(const char* display, const std::shared_ptr<TAttempt>& attempt) {
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  int status = xcb_connection_has_error(connection);
+  if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
+  xcb_disconnect(connection);
+  const std::lock_guard<std::mutex> lock(attempt->Lock);
+  attempt->Error = status;
+  attempt->Done.notify_one();
+}
+
 // Connects to the display on a thread of its own, which the deadline can
 // leave behind however the server behaves (the program then ends). libxcb
 // writes a refusal's reason to stderr, so stderr is a pipe meanwhile and its
@@ -49,32 +73,27 @@ TDisplayTrial TryDisplay(const char* display) {
   const int stderrFd = dup(STDERR_FILENO);
   dup2(pipeFds[1], STDERR_FILENO);
   close(pipeFds[1]);
+  const auto restoreStderr = [&] {  // the pipe's last writer goes with it
+    dup2(stderrFd, STDERR_FILENO);
+    close(stderrFd);
+  };
   // Not std::future: its call_once reaches libstdc++'s thread-local state,
   // which would make the program need the dynamic loader by name.
-  struct TAttempt {
-    std::mutex Lock;
-    std::condition_variable Done;
-    std::optional<int> Error;
-  };
   auto attempt = std::make_shared<TAttempt>();
-  std::thread([display, attempt] {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display, &screen);
-    int status = xcb_connection_has_error(connection);
-    if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
-    xcb_disconnect(connection);
-    const std::lock_guard<std::mutex> lock(attempt->Lock);
-    attempt->Error = status;
-    attempt->Done.notify_one();
-  }).detach();
+  try {
+    std::thread(Attempt, display, attempt).detach();
+  } catch (const std::system_error&) {  // no thread to be had: leave the display to Qt
+    restoreStderr();
+    close(pipeFds[0]);
+    return {true, 0, {}};
+  }
   TDisplayTrial trial;
   {
     std::unique_lock<std::mutex> lock(attempt->Lock);
     trial.Answered = attempt->Done.wait_for(lock, kDisplayAnswerDeadline, [&] { return attempt->Error.has_value(); });
     if (trial.Answered) trial.Error = *attempt->Error;
   }
-  dup2(stderrFd, STDERR_FILENO);  // the pipe's last writer goes with it once the trial is over
-  close(stderrFd);
+  restoreStderr();
   if (trial.Answered) {
     char buffer[256];
     ssize_t got;
@@ -93,6 +112,7 @@ std::string DisplayProblem(const char* display) {
     case 0: return {};
     case XCB_CONN_CLOSED_PARSE_ERR: return "is not a display name";
     case XCB_CONN_CLOSED_INVALID_SCREEN: return "has no such screen";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: throw std::bad_alloc();
     default: break;
   }
   std::string reason = trial.Reason.substr(0, trial.Reason.find_first_of("\r\n"));
@@ -183,9 +203,48 @@ void KeepTheFontCacheWritable() {
   if (!runtime.isEmpty()) setenv("XDG_CACHE_HOME", QFile::encodeName(runtime + QStringLiteral("/cache")).constData(), 1);
 }
 
+// Most of the address space a Qt program takes is reservations that it
+// never fills: each thread's stack, as large as the stack limit (8 MB by
+// default), and each thread's own malloc arena (64 MB). Under a limit on the
+// address space (ulimit -v) they run out before anything else does. The
+// program's few threads are shallow and rarely allocate: small stacks, and
+// the one arena all share.
+constexpr std::size_t kThreadStackBytes = 1024 * 1024;
+
+// What the program needs of its address space beyond what it holds when it
+// starts, with a margin: the Qt platform plugin and its libraries, fontconfig's
+// configuration, the threads, the window's pictures and a copy's picture.
+// With less, Qt or fontconfig would end the program by a signal as they fail.
+constexpr std::size_t kAddressSpaceNeededBytes = 40u * 1024 * 1024;
+
+// Ends the program with one line when its address space limit (ulimit -v)
+// leaves it less than it needs: a reservation of that size is tried.
+void CheckAddressSpaceLeft() {
+  void* trial = mmap(nullptr, kAddressSpaceNeededBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (trial != MAP_FAILED) {
+    munmap(trial, kAddressSpaceNeededBytes);
+    return;
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  std::fprintf(stderr, "Zorvanta needs more memory than its address space limit (ulimit -v %llu) leaves it.\n",
+               static_cast<unsigned long long>(limit.rlim_cur / 1024));
+  std::exit(1);
+}
+
+void ReserveLittleAddressSpace() {
+  mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return;
+  if (pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0) pthread_setattr_default_np(&attributes);
+  pthread_attr_destroy(&attributes);
+}
+
 }  // namespace
 
 std::unique_ptr<TWidgetSet> CreatePlatformWidgetSet(int& argc, char** argv) {
+  CheckAddressSpaceLeft();
+  ReserveLittleAddressSpace();
   FailWritesToAClosedDisplay();
   ChooseX11OrExplain();
   KeepTheFontCacheWritable();
