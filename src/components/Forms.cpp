@@ -297,9 +297,12 @@ void TForm::Paint(TPaintDevice& device, const TRect& dirty) {
         Intersection(image->BoundsRect(), dirty) == dirty)
       covered = true;
   }
-  if (!covered) device.FillRect(dirty, ColorToRGB(Color));
-  for (TControl* c : controls_)
-    if (c->Visible && !Intersection(c->BoundsRect(), dirty).IsEmpty()) c->Paint(device);
+  // The platform's drawing can fail too (no memory for its work): the error box, as for a handler.
+  Application->Guarded([&] {
+    if (!covered) device.FillRect(dirty, ColorToRGB(Color));
+    for (TControl* c : controls_)
+      if (c->Visible && !Intersection(c->BoundsRect(), dirty).IsEmpty()) c->Paint(device);
+  });
 }
 
 void TForm::BoundsChanged(const TRect& bounds) { bounds_ = bounds; }

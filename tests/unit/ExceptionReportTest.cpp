@@ -1,6 +1,6 @@
-// A failure in an event handler, an allocation failure too, goes to the error
-// box and the program goes on; when not even the box can be made, its text
-// goes to stderr as one line. Nothing leaves the handler.
+// A failure in an event handler or in painting, an allocation failure too,
+// goes to the error box and the program goes on; when not even the box can be
+// made, its text goes to stderr as one line. Nothing leaves the handler.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,8 +8,7 @@
 #include <new>
 #include <string>
 
-#include "NullWidgetSet.h"
-#include "components/Forms.h"
+#include "LayoutStartup.h"
 
 namespace {
 
@@ -53,3 +52,21 @@ TEST_P(ExceptionReportTest, WithoutAnErrorBoxItsTextGoesToStderr) {
 
 INSTANTIATE_TEST_SUITE_P(Failures, ExceptionReportTest, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+// A platform that has no memory left to draw with.
+class TFailingPaintDevice : public TPaintDevice {
+ public:
+  void FillRect(const TRect&, TColor) override { throw std::bad_alloc(); }
+  void DrawImage(int, int, TImageHandle) override { throw std::bad_alloc(); }
+};
+}  // namespace
+
+TEST(PaintFailureTest, APaintThatFailsGivesTheErrorBox) {
+  const TStartedWith started(ReadFormStream(RealLayoutBytes()));
+  ASSERT_EQ(Application->MainForm(), started.window);
+  TFailingPaintDevice device;
+  TNullWidgetSet::SinkOf(started.window->Handle()).Paint(device, Bounds(0, 0, 401, 328));  // as the platform does
+  EXPECT_EQ(started.ws->ErrorBoxes, 1);
+  EXPECT_EQ(started.ws->LastErrorText, "Out of memory.");
+}
