@@ -96,6 +96,27 @@ ensure_i386_architecture() {
   apt_update
 }
 
+# The locales the tests start the programs in: Turkish and Azerbaijani, whose
+# "i" the C library upper-cases to "İ", not "I" (from Debian's locales).
+TEST_LOCALES=(tr_TR.UTF-8 az_AZ.UTF-8)
+
+# Generates the named UTF-8 locales that are missing. They are listed in
+# /etc/locale.gen as Debian keeps them, so that a later locale-gen (an upgrade
+# of locales) keeps them too.
+ensure_locales() {
+  local missing=() name
+  for name in "$@"; do
+    [ "$(LC_ALL=$name locale charmap 2>/dev/null)" = UTF-8 ] || missing+=("$name")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  ensure_packages locales || return 1
+  echo "Generating locales: ${missing[*]}"
+  for name in "${missing[@]}"; do
+    grep -qx "$name UTF-8" /etc/locale.gen 2>/dev/null || echo "$name UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  done
+  as_root locale-gen --keep-existing >/dev/null || { echo "FAILED: locale-gen could not make ${missing[*]}" >&2; return 1; }
+}
+
 # ---------------------------------------------------------------- building
 
 # Under CI a new compiler warning in the project's own code fails its build:

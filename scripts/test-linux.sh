@@ -12,6 +12,7 @@ if ! ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGING_PACKAGES[@]}" "${DESKTO
   cannot_run "the packages to build and test could not be installed"
   exit 0
 fi
+ensure_locales "${TEST_LOCALES[@]}" || cannot_run "the locales ${TEST_LOCALES[*]} could not be generated"
 build_step "build" configure_and_build "$ROOT/build"
 
 failed=0

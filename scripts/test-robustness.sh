@@ -20,6 +20,7 @@ if ! ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}" "${DESKTOP_TES
   cannot_run "clang, the build tools or the X test tools could not be installed"
   exit 0
 fi
+ensure_locales "${TEST_LOCALES[@]}" || cannot_run "the locales ${TEST_LOCALES[*]} could not be generated"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$ROOT/fuzz/lsan-suppressions.txt:print_suppressions=0

@@ -129,6 +129,8 @@ if ! ensure_packages "${WINE_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}"; then
   why_no_wine="Wine (wine32, i386, with fonts-wine) and the X test tools could not be installed"
 elif ! wine --version >/dev/null 2>&1; then
   why_no_wine="wine does not run on this machine"
+elif ! ensure_locales "${TEST_LOCALES[@]}"; then
+  why_no_wine="the locales ${TEST_LOCALES[*]}, which the tests start Wine in, could not be generated"
 elif [ -z "$(ls -A "$WINE_FONTS" 2>/dev/null)" ]; then
   why_no_wine="Wine's own fonts ($WINE_FONTS, package fonts-wine) are missing"
 elif ! start_xvfb; then

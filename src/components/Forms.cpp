@@ -1,7 +1,5 @@
 #include "Forms.h"
 
-#include <cctype>
-
 #include "Bmp.h"
 #include "Keys.h"
 #include "Menus.h"
@@ -10,11 +8,7 @@
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
-std::string LayoutResourceName(const std::string& className) {
-  std::string name = className;
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
+std::string LayoutResourceName(const std::string& className) { return AsciiUpperCase(className); }
 
 // ---------------------------------------------------------------- TForm
 
@@ -173,10 +167,12 @@ TPosition PositionFromIdent(const std::string& ident) {
 
 void TForm::SetProperty(const std::string& name, const TValue& value, TPropertyContext& context) {
   const auto coordinate = [&] { return CoordinateValue(value, name); };
+  // A window is at least one pixel each way; the platforms make no smaller one.
+  const auto size = [&] { return IntValueIn(value, name, 1, kMaxCoordinate); };
   if (name == "Left") bounds_ = Bounds(coordinate(), Top(), Width(), Height());
   else if (name == "Top") bounds_ = Bounds(Left(), coordinate(), Width(), Height());
-  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), coordinate(), Height());
-  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), coordinate());
+  else if (name == "Width" || name == "ClientWidth") bounds_ = Bounds(Left(), Top(), size(), Height());
+  else if (name == "Height" || name == "ClientHeight") bounds_ = Bounds(Left(), Top(), Width(), size());
   else if (name == "Caption") Caption = StringValue(value, name);
   else if (name == "Color") Color = ColorFromIdent(IdentValue(value, name));
   else if (name == "Cursor") Cursor = CursorFromIdent(IdentValue(value, name));
@@ -234,7 +230,11 @@ void TForm::CheckLayoutLimits() const {
     if (dynamic_cast<const TImage*>(c)) CheckPictureSize(c->Name(), c->BoundsRect());
   }
   CheckCoordinates(Name(), bounds_);
-  CheckPictureSize(Name() + ".ClientWidth and ClientHeight", {0, 0, ClientWidth(), ClientHeight()});
+  const std::string clientSize = Name() + ".ClientWidth and ClientHeight";
+  if (ClientWidth() < 1 || ClientHeight() < 1)
+    ThrowOutOfRange(clientSize, std::to_string(ClientWidth()) + " x " + std::to_string(ClientHeight()) +
+                                    " pixels after layout scaling");
+  CheckPictureSize(clientSize, {0, 0, ClientWidth(), ClientHeight()});
 }
 
 void TForm::DoCreate() {
@@ -297,9 +297,12 @@ void TForm::Paint(TPaintDevice& device, const TRect& dirty) {
         Intersection(image->BoundsRect(), dirty) == dirty)
       covered = true;
   }
-  if (!covered) device.FillRect(dirty, ColorToRGB(Color));
-  for (TControl* c : controls_)
-    if (c->Visible && !Intersection(c->BoundsRect(), dirty).IsEmpty()) c->Paint(device);
+  // The platform's drawing can fail too (no memory for its work): the error box, as for a handler.
+  Application->Guarded([&] {
+    if (!covered) device.FillRect(dirty, ColorToRGB(Color));
+    for (TControl* c : controls_)
+      if (c->Visible && !Intersection(c->BoundsRect(), dirty).IsEmpty()) c->Paint(device);
+  });
 }
 
 void TForm::BoundsChanged(const TRect& bounds) { bounds_ = bounds; }
@@ -389,8 +392,12 @@ void TApplication::Minimize() {
   if (mainForm_) WidgetSet().ShowFormWindow(mainForm_->Handle(), TShowState::Minimized);
 }
 
-void TApplication::ShowException(const std::exception& e) {
-  WidgetSet().ShowErrorBox(Title, ErrorBoxText(e.what()));
+void TApplication::ShowException(const std::exception& e) noexcept {
+  try {
+    WidgetSet().ShowErrorBox(Title, ErrorBoxText(ExceptionMessage(e)));
+  } catch (...) {
+    WriteErrorLine(Title.c_str(), e);  // not even the box could be made: its text
+  }
 }
 
 void TApplication::MenuCommand(int command) {

@@ -160,7 +160,7 @@ class TApplication : public TComponent, public TApplicationSink {
   void FormDestroyed(TForm& form);
 
   // The standard error box: error icon, OK, the application's title as caption.
-  void ShowException(const std::exception& e);
+  void ShowException(const std::exception& e) noexcept;
   // Runs an event handler; a failure in it goes to the error box.
   template <class F>
   void Guarded(F&& handler) {

@@ -31,9 +31,28 @@ class EInvalidGraphic : public Exception {
   using Exception::Exception;
 };
 
+// Case changes and character classes by ASCII rules, the same in every
+// locale: for identifiers, resource, property, enum and key names. The C
+// library's toupper, tolower and isalnum follow the locale that Qt sets from
+// the desktop's, where a Turkish or Azerbaijani "i" does not become "I".
+// Every other byte stays as it is, UTF-8 sequences whole.
+constexpr char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+std::string AsciiUpperCase(std::string text);
+
 // The text of the standard error box: the message with a full stop appended
 // when its last character sorts after ".".
 std::string ErrorBoxText(const std::string& message);
+
+// What an exception says to the user: an allocation failure is "Out of memory".
+const char* ExceptionMessage(const std::exception& e) noexcept;
+
+// Writes the error box's text as one line "title: text" on stderr, allocating
+// nothing: for a failure that no error box can show.
+void WriteErrorLine(const char* title, const std::exception& e) noexcept;
 
 // number * numerator / denominator, rounded to the nearest with halves away
 // from zero, saturated to the int range: the layout's scaling arithmetic.

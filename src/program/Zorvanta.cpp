@@ -3,11 +3,18 @@
 // widget set go when `application` does, before main returns.
 #include "Unit1.h"
 #include "components/Interfaces.h"
+#include "components/SysUtils.h"
 
 int main(int argc, char* argv[]) {
-  const auto application = StartApplication(CreatePlatformWidgetSet(argc, argv));
-  Application->Initialize();
-  Application->CreateForm(ZorvantaWindow);
-  Application->Run();
-  return Application->ExitCode();
+  try {
+    const auto application = StartApplication(CreatePlatformWidgetSet(argc, argv));
+    Application->Initialize();
+    Application->CreateForm(ZorvantaWindow);
+    Application->Run();
+    return Application->ExitCode();
+  } catch (const std::exception& e) {
+    // What fails before there is an application (or after it): no error box.
+    WriteErrorLine("Zorvanta", e);
+    return 1;
+  }
 }

@@ -49,11 +49,12 @@ def executable():
     return pathlib.Path(WIN32_EXE) if TARGET == "wine" else BUILD / "Zorvanta"
 
 
-def start(desktop, path):
+def start(desktop, path, env=None):
+    """The program under test; `env`, variables of its own (desktop programs only)."""
     if TARGET == "web":
         from browser import WebProgram  # Selenium is only needed here
         return WebProgram(desktop, path)
-    return WineProgram(desktop, path) if TARGET == "wine" else Program(desktop, str(path))
+    return WineProgram(desktop, path, env=env) if TARGET == "wine" else Program(desktop, str(path), env=env)
 
 
 @pytest.fixture(scope="session")
@@ -106,8 +107,8 @@ def launch(desktop):
     the desktop; every copy it started is stopped when the test ends."""
     started = []
 
-    def launch_program(path=None):
-        started.append(start(desktop, path or executable()))
+    def launch_program(path=None, env=None):
+        started.append(start(desktop, path or executable(), env))
         return started[-1]
 
     yield launch_program

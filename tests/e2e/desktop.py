@@ -265,15 +265,17 @@ class AccessibilityBus:
 
 class ProgramWindow:
     """One running copy of the program and its main window: `size` screen
-    pixels, `scale` screen pixels for each pixel of the window's own."""
+    pixels, `scale` screen pixels for each pixel of the window's own; `env`,
+    variables that differ from the desktop's (None removes one)."""
 
-    def __init__(self, desktop, args, cwd=None, timeout=10, scale=1, size=None):
+    def __init__(self, desktop, args, cwd=None, timeout=10, scale=1, size=None, env=None):
         self.desktop = desktop
         self.scale = scale
         self.size = size or (WINDOW_SIZE[0] * scale, WINDOW_SIZE[1] * scale)
+        env = {k: v for k, v in dict(desktop.env, **(env or {})).items() if v is not None}
         # What the program says on stderr goes to a file, so no pipe can fill and stall it.
         self._errors = tempfile.TemporaryFile(mode="w+")
-        self.proc = subprocess.Popen(args, env=desktop.env, cwd=cwd, stdout=subprocess.DEVNULL,
+        self.proc = subprocess.Popen(args, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                                      stderr=self._errors)
         try:
             self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
@@ -452,10 +454,10 @@ class WineDesktop(Desktop):
 class WineProgram(ProgramWindow):
     """One running copy of Zorvanta.exe under Wine and its main window."""
 
-    def __init__(self, desktop, executable, **window):
+    def __init__(self, desktop, executable, env=None, **window):
         # /usr/bin/wine execs the loader, so this pid is the Windows process's own.
         super().__init__(desktop, ["wine", str(executable)], cwd=pathlib.Path(executable).parent, timeout=60,
-                         **window)
+                         env=env, **window)
 
     def keys(self, *names, delay=20):
         super().keys(*names, delay=delay)

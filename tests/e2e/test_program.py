@@ -13,8 +13,8 @@ from PIL import Image
 from conftest import (BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start,
                       wine64_clipboard_fault, wine_only)
 from desktop import SCREEN, holds, wait_until
-from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
-                 TUTORIAL1, WINDOW_SIZE, surface_pixel)
+from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU_BUTTON, SILVER, SURFACE,
+                 SURFACE_SIZE, TUTORIAL1, WINDOW_SIZE, second_clue_written, surface_pixel)
 
 
 def test_starts_centred_black_edged_with_a_silver_screen(program):
@@ -162,13 +162,40 @@ def test_f1_writes_the_clues_on_a_wiped_screen(program):
     start_position = program.position()
     program.keys("F1")
     # The clues come last, after the restore and the wipe.
-    image = program.wait_for_picture(lambda image: surface_pixel(image, 147, 108) == SILVER and BLACK in {
-        surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the clues")
+    image = program.wait_for_picture(lambda image: surface_pixel(image, 147, 108) == SILVER and
+                                     second_clue_written(image), what="the clues")
     assert program.position() == start_position
     first = {surface_pixel(image, x, y) for x in range(5, 60) for y in range(5, 21)}
     second = {surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}
     assert first == {SILVER, BLACK} and second == {SILVER, BLACK}, "black clue text on silver"
     assert {surface_pixel(image, x, y) for x in range(100, 290) for y in range(60, 200)} == {SILVER}
+
+
+def locale_installed(name):
+    charmap = subprocess.run(["locale", "charmap"], env=dict(os.environ, LC_ALL=name), capture_output=True, text=True)
+    return charmap.stdout.strip() == "UTF-8"
+
+
+# Desktops whose C library upper-cases "i" to "İ": the program's own names
+# (its classes, resources, properties, keys) keep ASCII rules there.
+TURKIC_DESKTOPS = {"LANG=tr_TR.UTF-8": {"LANG": "tr_TR.UTF-8"},
+                   "LC_CTYPE=tr_TR.UTF-8": {"LC_CTYPE": "tr_TR.UTF-8"},
+                   "LANG=az_AZ.UTF-8": {"LANG": "az_AZ.UTF-8"}}
+
+
+@desktop_only
+@pytest.mark.parametrize("variables", TURKIC_DESKTOPS.values(), ids=TURKIC_DESKTOPS.keys())
+def test_on_a_turkic_desktop_it_starts_draws_helps_from_the_menu_and_quits_with_zero(launch, variables):
+    name = next(iter(variables.values()))
+    assert locale_installed(name), f"the locale {name} is missing: scripts/lib.sh ensure_locales makes it"
+    program = launch(env={"LC_ALL": None, "LANGUAGE": None, **variables})
+    program.keys(*(["Right"] * 10))
+    program.wait_for_picture(lambda image: surface_pixel(image, 156, 103) == GREY, what="the line")
+    program.choose(HELP)
+    program.wait_for_picture(lambda image: surface_pixel(image, 152, 103) == SILVER and second_clue_written(image),
+                             what="the clues on the wiped screen")
+    program.keys("alt+F4")
+    assert program.wait_exit() == 0, program.errors()
 
 
 @desktop_only

@@ -29,3 +29,8 @@ def surface_pixel(image, x, y):
 
 def hex_colour(rgb):
     return "%02x%02x%02x" % rgb
+
+
+def second_clue_written(image):
+    """Help's second line of clues stands on the screen (black text on silver)."""
+    return BLACK in {surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}

@@ -4,23 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "NullWidgetSet.h"
-#include "components/Forms.h"
-#include "program/Unit1.h"
+#include "LayoutStartup.h"
 
 namespace {
-
-TBytes RealLayoutBytes() {
-  std::ifstream in(ZORVANTA_LAYOUT_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TFormObject& Child(TFormObject& form, const std::string& name) {
   const auto it =
@@ -38,27 +27,6 @@ void Set(TFormObject& object, const std::string& name, TValue value) {
     }
   object.Properties.push_back({name, std::move(value)});
 }
-
-// Start-up with the layout as its resource: the application, its widget set
-// and the window it made (null when creation failed before binding it).
-struct TStartedWith {
-  explicit TStartedWith(const TFormObject& layout)
-      : stream(WriteFormStream(layout)), application(StartApplication(NullWidgetSetReading(stream, ws))) {
-    Application->CreateForm(window);
-  }
-  const TBytes stream;  // the widget set's resource is a view of it
-  TNullWidgetSet* ws = nullptr;
-  TRunningApplication application;
-  TZorvantaWindow* window = nullptr;
-
- private:
-  static std::unique_ptr<TNullWidgetSet> NullWidgetSetReading(const TBytes& stream, TNullWidgetSet*& ws) {
-    auto owned = std::make_unique<TNullWidgetSet>();
-    owned->Layout = stream;
-    ws = owned.get();
-    return owned;
-  }
-};
 
 // Sets the pixel offset of the BMP in an image's picture block: after the
 // class name's length byte and "TBitmap", the block's 32-bit length, then the
@@ -90,6 +58,15 @@ const TDamageCase kDamageCases[] = {
      "Invalid property value for Left: 2147483647 is outside"},
     {"form_client_width_int_max", [](TFormObject& f) { Set(f, "ClientWidth", kIntMax); },
      "Invalid property value for ClientWidth: 2147483647 is outside"},
+    // The window's own size: a window is at least one pixel each way.
+    {"form_client_width_negative", [](TFormObject& f) { Set(f, "ClientWidth", -5); },
+     "Invalid property value for ClientWidth: -5 is outside 1..32767"},
+    {"form_client_height_0", [](TFormObject& f) { Set(f, "ClientHeight", 0); },
+     "Invalid property value for ClientHeight: 0 is outside 1..32767"},
+    {"form_width_negative", [](TFormObject& f) { Set(f, "Width", -401); },
+     "Invalid property value for Width: -401 is outside 1..32767"},
+    {"scaling_to_an_empty_window", [](TFormObject& f) { Set(f, "TextHeight", 32767); },  // 13/32767 of its size
+     "Invalid property value for ZorvantaWindow.ClientWidth and ClientHeight: 0 x 0 pixels after layout scaling"},
     {"popup_menu_top_int_max", [](TFormObject& f) { Set(Child(f, "PopupMenu1"), "Top", kIntMax); },
      "Invalid property value for PopupMenu1.Top: 2147483647 is outside"},
     {"font_size_overflowing_its_height", [](TFormObject& f) { Set(f, "Font.Size", 1610612736); },

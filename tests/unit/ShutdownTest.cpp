@@ -5,14 +5,10 @@
 // registry that could outlive the items or the items it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "NullWidgetSet.h"
-#include "components/Forms.h"
-#include "program/Unit1.h"
+#include "LayoutStartup.h"
 
 namespace {
 
@@ -36,16 +32,11 @@ class TWatchedWidgetSet : public TNullWidgetSet {
   std::vector<std::string>& log_;
 };
 
-std::vector<std::uint8_t> RealLayout() {
-  std::ifstream in(ZORVANTA_LAYOUT_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 }  // namespace
 
 TEST(ShutdownTest, TheApplicationWithItsWindowThenTheScreenThenTheWidgetSetGoWithTheirOwner) {
   std::vector<std::string> log;
-  const std::vector<std::uint8_t> layout = RealLayout();
+  const std::vector<std::uint8_t> layout = RealLayoutBytes();
   ASSERT_FALSE(layout.empty());
   {
     const auto application = StartApplication(std::make_unique<TWatchedWidgetSet>(log, layout));
@@ -65,7 +56,7 @@ TEST(ShutdownTest, TheApplicationWithItsWindowThenTheScreenThenTheWidgetSetGoWit
 
 TEST(ShutdownTest, AMenuCommandFindsItsItemThroughTheApplicationAndNothingOnceTheWindowIsGone) {
   std::vector<std::string> log;
-  const std::vector<std::uint8_t> layout = RealLayout();
+  const std::vector<std::uint8_t> layout = RealLayoutBytes();
   const auto application = StartApplication(std::make_unique<TWatchedWidgetSet>(log, layout));
   Application->CreateForm(ZorvantaWindow);
   ASSERT_NE(ZorvantaWindow, nullptr);

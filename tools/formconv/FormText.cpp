@@ -1,7 +1,9 @@
 #include "FormText.h"
 
-#include <cctype>
+#include <cctype>  // std::isxdigit, the same in every locale
 #include <stdexcept>
+
+#include "components/SysUtils.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ class TParser {
     while (pos_ < text_.size()) {
       const char c = text_[pos_];
       if (c == '\n') ++line_;
-      if (std::isspace(static_cast<unsigned char>(c))) ++pos_;
+      if (IsAsciiSpace(c)) ++pos_;
       else if (text_.compare(pos_, 2, "//") == 0) pos_ = std::min(text_.find('\n', pos_), text_.size());
       else break;
     }
@@ -44,8 +46,8 @@ class TParser {
   std::string Word() {
     SkipSpace();
     const std::size_t start = pos_;
-    while (pos_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[pos_])) || text_[pos_] == '_' ||
-                                   text_[pos_] == '.'))
+    while (pos_ < text_.size() && (IsAsciiLetter(text_[pos_]) || IsAsciiDigit(text_[pos_]) ||
+                                   text_[pos_] == '_' || text_[pos_] == '.'))
       ++pos_;
     if (start == pos_) Fail("a name expected");
     return text_.substr(start, pos_ - start);
@@ -73,7 +75,7 @@ class TParser {
     SkipSpace();
     const std::size_t start = pos_;
     if (text_[pos_] == '-') ++pos_;
-    while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    while (pos_ < text_.size() && IsAsciiDigit(text_[pos_])) ++pos_;
     const long long v = std::stoll(text_.substr(start, pos_ - start));
     if (v < INT32_MIN || v > INT32_MAX) Fail("number out of range");
     return static_cast<std::int32_t>(v);
@@ -114,7 +116,7 @@ class TParser {
     if (pos_ >= text_.size()) Fail("a value expected");
     const char c = text_[pos_];
     if (c == '\'') return Quoted();
-    if (c == '-' || std::isdigit(static_cast<unsigned char>(c))) return Number();
+    if (c == '-' || IsAsciiDigit(c)) return Number();
     if (c == '[') return Set();
     if (c == '{') return Hex();
     const std::string word = Word();

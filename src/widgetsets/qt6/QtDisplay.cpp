@@ -13,8 +13,10 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <QByteArray>
@@ -34,6 +36,24 @@ struct TDisplayTrial {
   std::string Reason;     // what the server said when it refused
 };
 
+// The trial connection, made on a thread of its own, and its answer.
+struct TAttempt {
+  std::mutex Lock;
+  std::condition_variable Done;
+  std::optional<int> Error;
+};
+
+void Attempt(const char* display, const std::shared_ptr<TAttempt>& attempt) {
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display, &screen);
+  int status = xcb_connection_has_error(connection);
+  if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
+  xcb_disconnect(connection);
+  const std::lock_guard<std::mutex> lock(attempt->Lock);
+  attempt->Error = status;
+  attempt->Done.notify_one();
+}
+
 // Connects to the display on a thread of its own, which the deadline can
 // leave behind however the server behaves (the program then ends). libxcb
 // writes a refusal's reason to stderr, so stderr is a pipe meanwhile and its
@@ -44,32 +64,27 @@ TDisplayTrial TryDisplay(const char* display) {
   const int stderrFd = dup(STDERR_FILENO);
   dup2(pipeFds[1], STDERR_FILENO);
   close(pipeFds[1]);
+  const auto restoreStderr = [&] {  // the pipe's last writer goes with it
+    dup2(stderrFd, STDERR_FILENO);
+    close(stderrFd);
+  };
   // Not std::future: its call_once reaches libstdc++'s thread-local state,
   // which would make the program need the dynamic loader by name.
-  struct TAttempt {
-    std::mutex Lock;
-    std::condition_variable Done;
-    std::optional<int> Error;
-  };
   auto attempt = std::make_shared<TAttempt>();
-  std::thread([display, attempt] {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display, &screen);
-    int status = xcb_connection_has_error(connection);
-    if (!status && screen >= xcb_setup_roots_length(xcb_get_setup(connection))) status = XCB_CONN_CLOSED_INVALID_SCREEN;
-    xcb_disconnect(connection);
-    const std::lock_guard<std::mutex> lock(attempt->Lock);
-    attempt->Error = status;
-    attempt->Done.notify_one();
-  }).detach();
+  try {
+    std::thread(Attempt, display, attempt).detach();
+  } catch (const std::system_error&) {  // no thread to be had: leave the display to Qt
+    restoreStderr();
+    close(pipeFds[0]);
+    return {true, 0, {}};
+  }
   TDisplayTrial trial;
   {
     std::unique_lock<std::mutex> lock(attempt->Lock);
     trial.Answered = attempt->Done.wait_for(lock, kDisplayAnswerDeadline, [&] { return attempt->Error.has_value(); });
     if (trial.Answered) trial.Error = *attempt->Error;
   }
-  dup2(stderrFd, STDERR_FILENO);  // the pipe's last writer goes with it once the trial is over
-  close(stderrFd);
+  restoreStderr();
   if (trial.Answered) {
     char buffer[256];
     ssize_t got;
@@ -88,6 +103,7 @@ std::string DisplayProblem(const char* display) {
     case 0: return {};
     case XCB_CONN_CLOSED_PARSE_ERR: return "is not a display name";
     case XCB_CONN_CLOSED_INVALID_SCREEN: return "has no such screen";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: throw std::bad_alloc();
     default: break;
   }
   std::string reason = trial.Reason.substr(0, trial.Reason.find_first_of("\r\n"));

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
@@ -25,6 +26,7 @@
 #include "QtFormWindow.h"
 #include "QtGraphics.h"
 #include "QtIcon.h"
+#include "QtStartup.h"
 #include "components/Messages.h"
 #include "components/SysUtils.h"
 
@@ -65,12 +67,17 @@ Qt::CursorShape CursorShape(TCursor cursor) {
 }
 
 std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
+  PrepareProcess();
   PrepareDisplay();
   // Reading fontconfig's configuration and caches takes as long as the rest of
   // the font work together, and nothing in making the application needs it: it
   // runs beside the connection to the display, ready for the layout-scaling
   // check's first font.
-  std::jthread fontconfig([] { FcInit(); });
+  std::jthread fontconfig;
+  try {
+    fontconfig = std::jthread([] { FcInit(); });
+  } catch (const std::system_error&) {  // no thread to be had: Qt reads it when it needs it
+  }
   // Device pixels are Qt's business: a desktop at 200 % shows every logical
   // pixel as 2 x 2. Of a fractional scale only the whole part becomes device
   // pixels, so no pixel is ever split; the rest stays in the logical pixels

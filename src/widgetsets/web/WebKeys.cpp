@@ -1,7 +1,8 @@
 #include "WebKeys.h"
 
-#include <cctype>
 #include <unordered_map>
+
+#include "components/SysUtils.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const std::unordered_map<std::string, TVirtualKey>& KeyTable() {
 
 TVirtualKey KeypadKey(const std::string& key) {
   if (key.size() != 1) return TVirtualKey::None;
-  if (std::isdigit(static_cast<unsigned char>(key[0]))) return TVirtualKey::Numpad0 + (key[0] - '0');
+  if (IsAsciiDigit(key[0])) return TVirtualKey::Numpad0 + (key[0] - '0');
   switch (key[0]) {
     case '*': return TVirtualKey::Multiply;
     case '+': return TVirtualKey::Add;
@@ -38,7 +39,7 @@ TVirtualKey FunctionKey(const std::string& key) {
   if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return TVirtualKey::None;
   int n = 0;
   for (std::size_t i = 1; i < key.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(key[i]))) return TVirtualKey::None;
+    if (!IsAsciiDigit(key[i])) return TVirtualKey::None;
     n = n * 10 + (key[i] - '0');
   }
   return n >= 1 && n <= 24 ? TVirtualKey::F1 + (n - 1) : TVirtualKey::None;
@@ -50,8 +51,7 @@ TVirtualKey VirtualKeyFromPage(const std::string& key, bool keypad) {
   if (keypad)
     if (const TVirtualKey k = KeypadKey(key); k != TVirtualKey::None) return k;
   if (const TVirtualKey k = FunctionKey(key); k != TVirtualKey::None) return k;
-  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
-    return CharacterKey(static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+  if (key.size() == 1 && (IsAsciiLetter(key[0]) || IsAsciiDigit(key[0]))) return CharacterKey(AsciiUpper(key[0]));
   const auto& table = KeyTable();
   const auto it = table.find(key);
   return it == table.end() ? TVirtualKey::None : it->second;

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <cstring>
+
 #include "Win32Keys.h"
 
 namespace {
@@ -45,7 +47,7 @@ HWND TWin32FormWindow::Create(TWindowSink& sink, const TFormWindowParams& params
 
 TWin32FormWindow* TWin32FormWindow::FromHandle(HWND window) {
   char name[sizeof kFormClass + 1];
-  if (!window || !GetClassNameA(window, name, sizeof name) || lstrcmpA(name, kFormClass) != 0) return nullptr;
+  if (!window || !GetClassNameA(window, name, sizeof name) || std::strcmp(name, kFormClass) != 0) return nullptr;
   return reinterpret_cast<TWin32FormWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
