@@ -23,6 +23,16 @@ const ZorvantaPage = (() => {
   let nextWindowId = 1;
   const pageScript = document.currentScript;  // the program's script follows it
 
+  // The web app's manifest, which makes the site installable. Not for a page
+  // opened from a file: that cannot be installed, and its browser refuses to
+  // read the manifest there (an error in the console).
+  if (location.protocol !== "file:") {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.appendChild(manifest);
+  }
+
   function post(event) {
     if (ended) return;
     // Like a desktop queue, consecutive moves of the pointer, or changes of the screen, merge into the last.
