@@ -8,7 +8,7 @@
 # Each runner leaves its XML report (gtest, pytest). Where the compiler or Wine
 # cannot be had it says why: under CI that fails, elsewhere the tests under
 # Wine are skipped and the closing summary names the reason.
-set -uo pipefail
+set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 begin_part windows
@@ -28,7 +28,7 @@ OTHER_PREFIXES=()
 cleanup() {
   local prefix
   for prefix in "$WINEPREFIX" ${OTHER_PREFIXES[@]+"${OTHER_PREFIXES[@]}"}; do
-    [ -e "$prefix/system.reg" ] && WINEPREFIX=$prefix wineserver --kill >/dev/null 2>&1
+    [ ! -e "$prefix/system.reg" ] || WINEPREFIX=$prefix wineserver --kill >/dev/null 2>&1 || true
     rm -rf "$prefix"
   done
   stop_xvfb
@@ -67,10 +67,10 @@ X11_DRIVER_KEY='HKEY_CURRENT_USER\Software\Wine\X11 Driver'
 
 WINE_FONTS=/usr/share/wine/fonts
 
+# The prefix, with Wine's own faces ("MS Sans Serif" among them), made as the
+# end-to-end tests make theirs.
 prepare_prefix() {
-  wineboot --init >/dev/null 2>&1 && wineserver --wait || return 1
-  # Wine's own faces, "MS Sans Serif" among them, as Windows has them.
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts" && cp -n "$WINE_FONTS"/* "$WINEPREFIX/drive_c/windows/Fonts/"
+  "$PYTHON" "$ROOT/tests/e2e/desktop.py" prepare-prefix
 }
 
 # The unit and behaviour tests run on a bare X server: Wine places its windows
@@ -174,13 +174,9 @@ test_step "Zorvanta.exe is stripped and at most $MAX_EXE_BYTES bytes" check_stri
 if [ -n "$why_no_resource_checks" ]; then
   cannot_run "Zorvanta.exe's resources: $why_no_resource_checks"
 else
-  echo "== Zorvanta.exe's resources, read back with wrestool"
-  report=$ZORVANTA_REPORTS/exe-resources.xml
-  ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" timeout 300 "$PYTHON" -m pytest -q \
-    -p no:cacheprovider --junitxml="$report" "$ROOT/tests/e2e/test_windows_resources.py"
-  status=$?
-  runner_done "Zorvanta.exe's resources" $status "$report"
-  [ $status -eq 0 ] || failed=1
+  run_pytest "Zorvanta.exe's resources, read back with wrestool" "$ZORVANTA_REPORTS/exe-resources.xml" 300 \
+    env ZORVANTA_E2E_TARGET=wine ZORVANTA_WIN32_EXE="$BUILD/Zorvanta.exe" \
+    "$ROOT/tests/e2e/test_windows_resources.py" || failed=1
 fi
 
 if [ -n "$why_no_wine" ]; then
@@ -190,7 +186,7 @@ fi
 
 # ---------------------------------------------------------------- tests
 
-set_unmanaged yes
+set_unmanaged yes || true
 for exe in "$BUILD/tests/zorvanta_unit_tests.exe" "$BUILD/tests/zorvanta_behaviour_tests.exe" \
            "$BUILD/tests/artwork/artwork_test.exe"; do
   if [ ! -e "$exe" ]; then
@@ -201,12 +197,12 @@ for exe in "$BUILD/tests/zorvanta_unit_tests.exe" "$BUILD/tests/zorvanta_behavio
     run_gtest "$exe" || failed=1
   fi
 done
-set_unmanaged no
+set_unmanaged no || true
 
 # The end-to-end tests bring their own X server and window manager; Wine's
 # services must start afresh on that display.
-wineserver --kill >/dev/null 2>&1
-wineserver --wait >/dev/null 2>&1
+wineserver --kill >/dev/null 2>&1 || true
+wineserver --wait >/dev/null 2>&1 || true
 stop_xvfb
 unset DISPLAY
 
@@ -237,8 +233,8 @@ if [ -z "$why_no_wine64" ]; then
 fi
 for run in "${E2E_RUNS[@]}"; do
   IFS=: read -r pid name log <<<"$run"
-  wait "$pid"
-  status=$?
+  status=0
+  wait "$pid" || status=$?
   echo "== end-to-end tests: Zorvanta.exe under Wine on Xvfb with openbox ($name)"
   cat "$log"
   rm -f "$log"

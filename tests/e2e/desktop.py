@@ -476,3 +476,12 @@ class WineProgram(ProgramWindow):
             if self.geometry_of(window)[2:] == (1, 1) and self.desktop.xdotool("getwindowname", window).strip():
                 return window
         raise AssertionError("no application window")
+
+
+if __name__ == "__main__":
+    # python3 desktop.py prepare-prefix: the prefix WINEPREFIX names, made as the
+    # tests make theirs (scripts/test-win32.sh's unit and behaviour tests).
+    import sys
+    if sys.argv[1:] != ["prepare-prefix"] or "WINEPREFIX" not in os.environ:
+        raise SystemExit("usage: WINEPREFIX=DIR python3 desktop.py prepare-prefix")
+    prepare_prefix(dict(os.environ))
