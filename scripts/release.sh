@@ -63,9 +63,10 @@ shopt -s nullglob
 cp "$WORK"/zorvanta*_"$VERSION"_*.deb "$WORK"/zorvanta*_"$VERSION"_*.ddeb "$DIST/"
 
 echo "== the Windows program, its zip and its installer"
-configure_and_build -S "$SRC" --target formconv "$SRC/build" -DBUILD_TESTING=OFF -DZORVANTA_BUILD_ARTWORK=OFF
+configure_and_build -S "$SRC" --target formconv --target zorvanta-iconsizes "$SRC/build" -DBUILD_TESTING=OFF \
+  -DZORVANTA_BUILD_ARTWORK=OFF
 configure_and_build -S "$SRC" --target windows_zip --target windows_installer "$SRC/build-win32" \
-  -DCMAKE_TOOLCHAIN_FILE="$SRC/cmake/mingw-w64-i686.cmake" -DZORVANTA_HOST_TOOLS="$SRC/build/tools/formconv" \
+  -DCMAKE_TOOLCHAIN_FILE="$SRC/cmake/mingw-w64-i686.cmake" -DZORVANTA_HOST_TOOLS="$SRC/build/tools/formconv;$SRC/build/tools/iconsizes" \
   -DBUILD_TESTING=OFF
 cp "$SRC/build-win32/packaging/windows/Zorvanta-$VERSION-win32.zip" \
   "$SRC/build-win32/packaging/windows/Zorvanta-$VERSION-setup.exe" "$DIST/"
