@@ -239,11 +239,14 @@ const ZorvantaPage = (() => {
 
   // ------------------------------------------------------------ the clipboard
 
-  // Writes the picture as PNG; a refusal reaches the program as an event.
+  // Writes the picture as PNG; a refusal reaches the program as an event, with
+  // the browser's reason but not the name of the call that it failed in
+  // (Chromium's "Failed to execute 'write' on 'Clipboard': ").
   function copyPicture(words, width, height) {
-    const refused = (reason) => post({ kind: EventKind.ClipboardRefused, text: String(reason) });
+    const refused = (reason) => post({ kind: EventKind.ClipboardRefused,
+                                       text: String(reason).replace(/^Failed to execute '[^']*' on '[^']*': /, "") });
     if (!navigator.clipboard || typeof ClipboardItem === "undefined") {
-      refused("This browser does not let the page write pictures to the clipboard");
+      refused("This browser lets no page write pictures to the clipboard");
       return;
     }
     const canvas = document.createElement("canvas");
@@ -267,24 +270,52 @@ const ZorvantaPage = (() => {
   function setTitle(title) { document.title = title; }
 
   // The program has ended: its windows go, and the page says so.
-  function end() {
+  function end() { stop("ended", "has ended."); }
+
+  // The program failed where it cannot go on (an error thrown through it, the
+  // browser's stack or the memory run out, an abort): nothing of it runs any
+  // more, its windows go, and the page says why. The error is the page's to
+  // report, so the browser has no uncaught one left.
+  function fail(reason) {
+    console.error("The program stopped:", reason);
+    if (!ended) stop("failed", `has stopped after an error: ${failureText(reason)}`);
+  }
+
+  function failureText(reason) {
+    if (reason instanceof Error) return reason.message;
+    // What the program throws through the page is its own exception's address.
+    if (typeof reason === "number") return "an exception that nothing caught.";
+    return String(reason);
+  }
+
+  function stop(noticeId, what) {
     ended = true;
     queue.length = 0;
     for (const id of [...windows.keys()]) destroyWindow(id);
     modal?.remove();
     const notice = document.createElement("p");
     notice.className = "notice";
-    notice.setAttribute("role", "status");
-    notice.textContent = `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`;
-    notice.id = "ended";
+    notice.setAttribute("role", noticeId === "failed" ? "alert" : "status");
+    const sentence = /[.!?]$/.test(what) ? what : `${what}.`;
+    notice.textContent = `${document.title || "Zorvanta"} ${sentence} To start it again, reload this page.`;
+    notice.id = noticeId;
     document.body.appendChild(notice);
   }
+
+  window.addEventListener("error", (e) => {
+    e.preventDefault();
+    fail(e.error ?? e.message);
+  });
+  window.addEventListener("unhandledrejection", (e) => {
+    e.preventDefault();
+    fail(e.reason);
+  });
 
   // The program's main, run so that its real return value arrives when it
   // returns at last, after all its waits.
   function runProgram() {
     Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
-      .then((status) => { exitStatus = status; });
+      .then((status) => { exitStatus = status; }, fail);
   }
 
   function takeEvent() { return queue.shift() || null; }
@@ -293,12 +324,42 @@ const ZorvantaPage = (() => {
     return queue.length ? Promise.resolve() : new Promise((resolve) => { wake = resolve; });
   }
 
+  // Lets the browser take input and paint, and resumes the program in a task of
+  // its own. A message on the page's own channel costs no timer delay, where a
+  // setTimeout(0) repeated in a wait is clamped to 4 ms and stretched each of
+  // the shake's 10-ms jolts to 12-20 ms. A stream of such messages can keep the
+  // browser from painting (Firefox then showed a frame in 40 ms), so while the
+  // frame asked for is late the program resumes from a timer instead, which
+  // lets the frame in.
+  const FrameLateMs = 20;  // a 60-Hz frame and a few milliseconds
+  const yieldChannel = new MessageChannel();
+  const yielded = [];
+  let frameAskedAt = null;
+  yieldChannel.port1.onmessage = () => resumeProgram(yielded.shift());
+  function yieldToBrowser() {
+    return new Promise((resolve) => {
+      const now = performance.now();
+      if (frameAskedAt === null) {
+        frameAskedAt = now;
+        requestAnimationFrame(() => { frameAskedAt = null; });
+      }
+      if (now - frameAskedAt > FrameLateMs) {
+        setTimeout(() => resumeProgram(resolve), 0);
+      } else {
+        yielded.push(resolve);
+        yieldChannel.port2.postMessage(null);
+      }
+    });
+  }
+
+  function resumeProgram(resume) { if (!ended) resume(); }
+
   return { createWindow, destroyWindow, showWindow, placeWindow, paintWindow, setCursor, trackMenu, showMessage,
-           copyPicture, viewportSize, programPath, setTitle, end, takeEvent, nextEvent, runProgram,
+           copyPicture, viewportSize, programPath, setTitle, end, fail, takeEvent, nextEvent, yieldToBrowser, runProgram,
            exitStatus: () => exitStatus };
 })();
 
-// Emscripten's module settings: the program's messages go to the console, and
-// the page starts the program once its runtime is ready.
+// Emscripten's module settings: the program's messages go to the console, the
+// page starts the program once its runtime is ready and says so when it aborts.
 var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
-               onRuntimeInitialized: () => ZorvantaPage.runProgram() };
+               onRuntimeInitialized: () => ZorvantaPage.runProgram(), onAbort: (what) => ZorvantaPage.fail(what) };
