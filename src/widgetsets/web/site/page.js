@@ -325,17 +325,22 @@ const ZorvantaPage = (() => {
   }
 
   // Lets the browser take input and paint, and resumes the program in a task of
-  // its own. A message on the page's own channel costs no timer delay, where a
+  // its own. A message the page posts to itself costs no timer delay, where a
   // setTimeout(0) repeated in a wait is clamped to 4 ms and stretched each of
-  // the shake's 10-ms jolts to 12-20 ms. A stream of such messages can keep the
+  // the shake's 10-ms jolts to 12-20 ms. (A MessageChannel's message took
+  // WebKitGTK 0.3 ms and often 4-10.) A stream of such messages can keep the
   // browser from painting (Firefox then showed a frame in 40 ms), so while the
   // frame asked for is late the program resumes from a timer instead, which
   // lets the frame in.
   const FrameLateMs = 20;  // a 60-Hz frame and a few milliseconds
-  const yieldChannel = new MessageChannel();
+  const YieldMessage = "zorvanta-yield";
   const yielded = [];
   let frameAskedAt = null;
-  yieldChannel.port1.onmessage = () => resumeProgram(yielded.shift());
+  window.addEventListener("message", (e) => {
+    if (e.source !== window || e.data !== YieldMessage) return;
+    e.stopImmediatePropagation();
+    resumeProgram(yielded.shift());
+  });
   function yieldToBrowser() {
     return new Promise((resolve) => {
       const now = performance.now();
@@ -347,7 +352,7 @@ const ZorvantaPage = (() => {
         setTimeout(() => resumeProgram(resolve), 0);
       } else {
         yielded.push(resolve);
-        yieldChannel.port2.postMessage(null);
+        window.postMessage(YieldMessage, "*");  // to this window only, whatever its origin
       }
     });
   }
