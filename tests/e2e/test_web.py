@@ -159,22 +159,32 @@ def test_a_held_f1_nests_only_as_deep_as_the_browser_holds_and_every_shake_comes
 
 
 # What the tests make the program meet: a failure thrown through its wait
-# (the page's queue failing under it), and the browser's stack running out there.
+# (the page's queue failing under it), the browser's stack running out there,
+# and a failure at start-up, before the program's first wait.
 FAILURES = {
-    "an error": ("ZorvantaPage.takeEvent = () => { throw new Error('The queue is broken'); };",
-                 "The queue is broken"),
-    "the stack running out": ("ZorvantaPage.takeEvent = function deeper() { return deeper() + 1; };",
-                              r"call stack|too much recursion"),
+    "an error in a wait": ("ZorvantaPage.takeEvent = () => { throw new Error('The queue is broken'); };",
+                           "The queue is broken", False),
+    "the stack running out in a wait": ("ZorvantaPage.takeEvent = function deeper() { return deeper() + 1; };",
+                                        r"call stack|too much recursion", False),
+    "an error at start-up": ("ZorvantaPage.createWindow = () => { throw new Error('No room for a window'); };",
+                             "No room for a window", True),
 }
+# Errors the page leaves to the browser, which would reach the console as uncaught.
+WATCH_UNCAUGHT = """
+window.uncaught = [];
+addEventListener('error', e => { if (!e.defaultPrevented) uncaught.push(e.message); });
+addEventListener('unhandledrejection', e => { if (!e.defaultPrevented) uncaught.push(String(e.reason)); });"""
 
 
-@pytest.mark.parametrize("failure, reason", FAILURES.values(), ids=FAILURES.keys())
-def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason):
-    program.driver.execute_script("window.uncaught = [];"
-                                  "addEventListener('error', e => { if (!e.defaultPrevented) uncaught.push(e.message); });"
-                                  "addEventListener('unhandledrejection', e => {"
-                                  "  if (!e.defaultPrevented) uncaught.push(String(e.reason)); });" + failure)
-    program.keys("Right")
+@pytest.mark.parametrize("failure, reason, at_start", FAILURES.values(), ids=FAILURES.keys())
+def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason, at_start):
+    if at_start:  # the page loaded again, the failure in place before the program starts
+        program.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": f"addEventListener('DOMContentLoaded', () => {{ {WATCH_UNCAUGHT} {failure} }});"})
+        program.driver.refresh()
+    else:
+        program.driver.execute_script(WATCH_UNCAUGHT + failure)
+        program.keys("Right")
     notice = wait_until(lambda: program.driver.execute_script(
         "return document.querySelector('.notice[role=alert]')?.textContent"), what="the page's notice")
     assert notice.startswith("Zorvanta has stopped after an error: ") and re.search(reason, notice), notice
@@ -266,6 +276,32 @@ def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
     wait_until(lambda: not program.driver.execute_script("return document.querySelector('dialog')"),
                what="the box to close")
     assert program.proc.poll() is None
+
+
+def choose_copy_with_the_mouse(program):
+    program.open_menu()
+    x, y = program.driver.execute_script(
+        "const r = document.querySelectorAll('.menu [role=menuitem]')[arguments[0]].getBoundingClientRect();"
+        "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", COPY)
+    program.desktop.xdotool("mousemove", x, y, "click", 1)
+
+
+# How the user chooses Copy, and the input event that chooses it.
+CHOOSING_COPY = {"with the mouse": (choose_copy_with_the_mouse, "mouseup"),
+                 "with the keyboard": (lambda program: program.choose(COPY), "keydown")}
+
+
+@pytest.mark.parametrize("choose, event", CHOOSING_COPY.values(), ids=CHOOSING_COPY.keys())
+def test_copy_writes_the_clipboard_inside_the_input_that_chose_it(program, choose, event):
+    # Firefox and WebKit let a page write the clipboard only with the user's
+    # activation: the write must not wait for a later task or a timer.
+    program.driver.execute_script(
+        "window.writes = []; const write = navigator.clipboard.write.bind(navigator.clipboard);"
+        "navigator.clipboard.write = (items) => {"
+        "  writes.push([window.event?.type ?? null, navigator.userActivation.isActive]); return write(items); };")
+    choose(program)
+    writes = wait_until(lambda: program.driver.execute_script("return writes"), what="the clipboard's write")
+    assert writes == [[event, True]], "written while the event was dispatched, with the user's activation"
 
 
 def test_the_page_bears_the_title_and_the_icon(program):

@@ -135,9 +135,10 @@ bool TWebWidgetSet::ProcessPendingMessages() {
 // The browser runs the program's calls on its own stack, which a page cannot
 // size, and Asyncify calls the whole chain again at each resume. Nested shakes
 // (F1 dispatched in every wait) ran it out at 474 levels in Chromium 156, 916
-// in Firefox ESR 153 and 1382 in WebKitGTK 2.50 (MiniBrowser), each windowed on
-// Xvfb. The bound stays at about a fifth of the smallest, with room for a menu,
-// a drag or an error box opened at the deepest level.
+// in Firefox ESR 153 and 1382-1388 in WebKitGTK 2.50 (MiniBrowser), each
+// windowed on Xvfb (docs/benchmarks.md). The bound stays at about a fifth of
+// the smallest, with room for a menu, a drag or an error box opened at the
+// deepest level.
 int TWebWidgetSet::MaxMessageNesting() { return 100; }
 
 void TWebWidgetSet::PostQuitRequest() { quitRequested_ = true; }
