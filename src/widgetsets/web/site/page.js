@@ -348,7 +348,7 @@ const ZorvantaPage = (() => {
         frameAskedAt = now;
         requestAnimationFrame(() => { frameAskedAt = null; });
       }
-      if (now - frameAskedAt > FrameLateMs) {
+      if (now - frameAskedAt > FrameLateMs && !document.hidden) {  // a hidden page has no frames
         setTimeout(() => resumeProgram(resolve), 0);
       } else {
         yielded.push(resolve);
