@@ -7,12 +7,15 @@
 #   - under Wine: Zorvanta.exe against the minimal Win32 window of
 #     bench/baseline, both cross-built in build-bench-win32 (see wine_figures);
 #   - the web program (build-web/site) in headless Chromium against a bare page
-#     that paints one canvas of the window's size (bench/web_bench.py).
+#     that paints one canvas of the window's size (bench/web_bench.py);
+#   - the web program's shake in Chromium, Firefox ESR and WebKitGTK, each
+#     windowed on a private Xvfb desktop (bench/web_shake_bench.py).
 # Results also land in build-bench/bench-*.json.
 #   BENCH_PROGRAM   the program measured (default build-bench/Zorvanta)
 #   BENCH_RUNS      start-ups of each program (default 15)
 #   BENCH_WINE_RUNS start-ups of each program under Wine (default 21)
 #   BENCH_WEB_RUNS  page loads of each page (default 21)
+#   BENCH_WEB_SHAKES shakes in each browser engine (default 21)
 # The Linux programs run inside one session bus of their own, as on a
 # desktop: without one, Qt would fork dbus-launch during each start.
 set -uo pipefail
@@ -20,6 +23,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
 
 BENCH_PACKAGES=(libbenchmark-dev libx11-dev strace)
+# The browser engines beside Chromium that the web shake is measured in (MiniBrowser is WebKitGTK's).
+WEB_BENCH_ENGINES=(firefox-esr libwebkit2gtk-4.1-0)
 ensure_packages "${BUILD_PACKAGES[@]}" "${DESKTOP_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" || exit 1
 
 BUILD=$ROOT/build-bench
@@ -57,3 +62,8 @@ ensure_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" || exit 1
 "$ROOT/scripts/build-web.sh" >/dev/null || exit 1
 "$PYTHON" "$ROOT/bench/web_bench.py" "$ROOT/build-web/site" --runs "${BENCH_WEB_RUNS:-21}" \
   --json "$BUILD/bench-web.json"
+
+echo "== the web program's shake in each browser engine, windowed on Xvfb with openbox"
+ensure_packages "${WEB_BENCH_ENGINES[@]}" || exit 1
+"$PYTHON" "$ROOT/bench/web_shake_bench.py" "$ROOT/build-web/site" --shakes "${BENCH_WEB_SHAKES:-21}" \
+  --json "$BUILD/bench-web-shake.json"

@@ -386,6 +386,8 @@ void TApplication::ProcessMessages() {
   if (WidgetSet().ProcessPendingMessages()) terminated_ = true;
 }
 
+int TApplication::MaxMessageNesting() const { return WidgetSet().MaxMessageNesting(); }
+
 void TApplication::Terminate() { WidgetSet().PostQuitRequest(); }
 
 void TApplication::Minimize() {

@@ -155,6 +155,8 @@ class TApplication : public TComponent, public TApplicationSink {
   // Dispatches every pending message; a quit request marks the application
   // as terminating.
   void ProcessMessages();
+  // How deep ProcessMessages may nest on this platform's stack.
+  int MaxMessageNesting() const;
   void Terminate();
   void Minimize();
   void FormDestroyed(TForm& form);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -138,6 +139,11 @@ class TWidgetSet {
   virtual bool WaitAndDispatch() = 0;
   // Dispatches every pending message; returns true when a quit request was taken.
   virtual bool ProcessPendingMessages() = 0;
+  // How deep ProcessPendingMessages may nest, each call inside a handler that
+  // the one before dispatched, before the program's stack runs out. A desktop
+  // program sizes its own stack for its bounds; where the platform sizes it
+  // (a browser), the widget set says what it holds.
+  virtual int MaxMessageNesting() { return std::numeric_limits<int>::max(); }
   virtual void PostQuitRequest() = 0;
   virtual std::uint32_t TickCount() = 0;
   // How the launcher asked the program's first window to show.

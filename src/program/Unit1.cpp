@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "components/Clipbrd.h"
@@ -75,7 +76,7 @@ void TZorvantaWindow::Shake() {
 }
 
 void TZorvantaWindow::Clear1Click(TObject*) {
-  if (ShakeDepth < MaxShakeDepth) {
+  if (ShakeDepth < std::min(MaxShakeDepth, Application->MaxMessageNesting())) {
     struct TDepthGuard {
       int& depth;
       explicit TDepthGuard(int& d) : depth(++d) {}

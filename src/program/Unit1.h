@@ -44,8 +44,10 @@ class TZorvantaWindow : public TForm {
 
   // Shakes nest when Clear or Help arrives during a shake's wait: a held F1
   // nests one level per auto-repeat. Past this depth (over half a minute of
-  // holding F1, about 2 KB of stack a level) a further command wipes the
-  // screen without shaking, so the stack cannot run out.
+  // holding F1, about 2 KB of stack a level), or past what the platform's
+  // stack holds where the platform sizes it (Application->MaxMessageNesting),
+  // a further command wipes the screen without shaking, so the stack cannot
+  // run out.
   static constexpr int MaxShakeDepth = 1000;
 
   // The pen point and the shakes running, for those who watch the window from

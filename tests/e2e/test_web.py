@@ -130,20 +130,86 @@ def test_a_burst_of_f1_nests_shake_in_shake_and_the_outermost_comes_home(program
     program.driver.execute_script(RECORD_MOVES)
     program.keys(*(["F1"] * 25), delay=3)
     wait_until(lambda: program.position() != start_position, what="the shakes")
+    assert moves_until_still(program, quiet=1.0, timeout=120) > 25 * 40, "every F1 shook the window"
+    assert_home_with_the_last_clues(program, start_position)
+
+
+def moves_until_still(program, quiet, timeout):
+    """Waits until the canvas has not moved for `quiet` seconds, when every
+    shake has ended (RECORD_MOVES installed); returns how often it moved."""
     def moves():
         return len(program.driver.execute_script("return canvasPlaces"))
 
-    def still():  # no move for a second: every shake has ended
+    def still():
         before = moves()
-        time.sleep(1.0)
+        time.sleep(quiet)
         return moves() == before
 
-    wait_until(still, timeout=120, what="every shake to end")
-    assert moves() > 25 * 40, "every F1 shook the window"
+    wait_until(still, timeout=timeout, interval=0, what="every shake to end")
+    return moves()
+
+
+def assert_home_with_the_last_clues(program, start_position):
     image = program.wait_for_picture(lambda image: BLACK in {
         surface_pixel(image, x, y) for x in range(5, 90) for y in range(35, 51)}, what="the last clues")
     assert program.proc.poll() is None and not program.errors()
     assert program.position() == start_position and surface_pixel(image, 200, 150) == SILVER
+
+
+def test_a_held_f1_nests_only_as_deep_as_the_browser_holds_and_every_shake_comes_home(program):
+    # The key's own repeat, five times the desktop's usual rate: more than 700
+    # Helps in 8 s, far deeper than Chromium's stack holds shakes (474).
+    start_position = program.position()
+    program.driver.execute_script(RECORD_MOVES + "window.f1s = 0; addEventListener('keydown', e => {"
+                                  "  if (e.key === 'F1') ++f1s; });")
+    program.desktop.run(["xset", "r", "rate", "250", "100"])
+    program.desktop.xdotool("keydown", "F1")
+    time.sleep(8)
+    program.desktop.xdotool("keyup", "F1")
+    assert program.driver.execute_script("return f1s") > 700, "the key repeated"
+    moves_until_still(program, quiet=2.0, timeout=240)
+    assert "stopped" not in program.page_text()
+    assert_home_with_the_last_clues(program, start_position)
+
+
+# What the tests make the program meet: a failure thrown through its wait
+# (the page's queue failing under it), the browser's stack running out there,
+# and a failure at start-up, before the program's first wait.
+FAILURES = {
+    "an error in a wait": ("ZorvantaPage.takeEvent = () => { throw new Error('The queue is broken'); };",
+                           "The queue is broken", False),
+    "the stack running out in a wait": ("ZorvantaPage.takeEvent = function deeper() { return deeper() + 1; };",
+                                        r"call stack|too much recursion", False),
+    "an error at start-up": ("ZorvantaPage.createWindow = () => { throw new Error('No room for a window'); };",
+                             "No room for a window", True),
+}
+# Errors the page leaves to the browser, which would reach the console as uncaught.
+WATCH_UNCAUGHT = """
+window.uncaught = [];
+addEventListener('error', e => { if (!e.defaultPrevented) uncaught.push(e.message); });
+addEventListener('unhandledrejection', e => { if (!e.defaultPrevented) uncaught.push(String(e.reason)); });"""
+
+
+@pytest.mark.parametrize("failure, reason, at_start", FAILURES.values(), ids=FAILURES.keys())
+def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason, at_start):
+    if at_start:  # the page loaded again, the failure in place before the program starts
+        program.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
+            "source": f"addEventListener('DOMContentLoaded', () => {{ {WATCH_UNCAUGHT} {failure} }});"})
+        program.driver.refresh()
+    else:
+        program.driver.execute_script(WATCH_UNCAUGHT + failure)
+        program.keys("Right")
+    notice = wait_until(lambda: program.driver.execute_script(
+        "return document.querySelector('.notice[role=alert]')?.textContent"), what="the page's notice")
+    assert notice.startswith("Zorvanta has stopped after an error: ") and re.search(reason, notice), notice
+    assert notice.endswith(" To start it again, reload this page.")
+    assert program.geometry() == (-1, -1, -1, -1), "the canvas is gone"
+    assert program.driver.execute_script("return uncaught") == []
+    assert not [line for line in program.errors().splitlines() if "Uncaught" in line]
+    # Nothing of the program runs any more: the page takes no input.
+    program.keys("F1")
+    time.sleep(0.5)
+    assert program.driver.execute_script("return document.querySelectorAll('.notice').length") == 1
 
 
 # Every place the program gives the canvas, in order, even in the task that removes it.
@@ -204,6 +270,9 @@ def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=10)
     program.driver.execute_cdp_cmd("Browser.setPermission", {
         "permission": {"name": "clipboard-write"}, "setting": "denied", "origin": program.driver.current_url})
+    program.driver.execute_script(  # the browser's own reason, as the page heard it
+        "const write = navigator.clipboard.write.bind(navigator.clipboard);"
+        "navigator.clipboard.write = (items) => write(items).catch(e => { window.refusal = e.message; throw e; });")
     program.choose(COPY)
     box = wait_until(lambda: program.driver.execute_script(
         "const box = document.querySelector('dialog.message-box[open]');"
@@ -211,12 +280,42 @@ def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
         "               box.querySelector('button').textContent]"), what="the error box")
     caption, message, button = box
     assert caption == "Zorvanta" and button == "OK"
-    assert message and message.endswith(".")
+    # The browser's reason, without the name of the call that failed.
+    reason = program.driver.execute_script("return window.refusal")
+    assert reason.startswith("Failed to execute 'write' on 'Clipboard': ")
+    assert message == "The browser did not let Zorvanta put the picture on the clipboard: " + reason.split(": ", 1)[1]
+    assert message.endswith("denied.")
     assert program.desktop.run(["xclip", "-selection", "clipboard", "-o"]).stdout == "before"
     program.keys("Return")
     wait_until(lambda: not program.driver.execute_script("return document.querySelector('dialog')"),
                what="the box to close")
     assert program.proc.poll() is None
+
+
+def choose_copy_with_the_mouse(program):
+    program.open_menu()
+    x, y = program.driver.execute_script(
+        "const r = document.querySelectorAll('.menu [role=menuitem]')[arguments[0]].getBoundingClientRect();"
+        "return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];", COPY)
+    program.desktop.xdotool("mousemove", x, y, "click", 1)
+
+
+# How the user chooses Copy, and the input event that chooses it.
+CHOOSING_COPY = {"with the mouse": (choose_copy_with_the_mouse, "mouseup"),
+                 "with the keyboard": (lambda program: program.choose(COPY), "keydown")}
+
+
+@pytest.mark.parametrize("choose, event", CHOOSING_COPY.values(), ids=CHOOSING_COPY.keys())
+def test_copy_writes_the_clipboard_inside_the_input_that_chose_it(program, choose, event):
+    # Firefox and WebKit let a page write the clipboard only with the user's
+    # activation: the write must not wait for a later task or a timer.
+    program.driver.execute_script(
+        "window.writes = []; const write = navigator.clipboard.write.bind(navigator.clipboard);"
+        "navigator.clipboard.write = (items) => {"
+        "  writes.push([window.event?.type ?? null, navigator.userActivation.isActive]); return write(items); };")
+    choose(program)
+    writes = wait_until(lambda: program.driver.execute_script("return writes"), what="the clipboard's write")
+    assert writes == [[event, True]], "written while the event was dispatched, with the user's activation"
 
 
 def test_the_page_bears_the_title_and_the_icon(program):

@@ -17,6 +17,7 @@
 // until the page has something for it; nothing calls into the program meanwhile.
 // Points and sizes are the toy's own pixels, whatever scale the page shows them at.
 EM_ASYNC_JS(void, page_wait_for_event, (), { await ZorvantaPage.nextEvent(); });
+EM_ASYNC_JS(void, page_yield, (), { await ZorvantaPage.yieldToBrowser(); });
 EM_JS(int, page_take_event, (int* fields, char* text, int capacity), {
   const event = ZorvantaPage.takeEvent();
   if (!event) return 0;
@@ -63,6 +64,11 @@ struct TWebMenu {
   std::vector<TMenuLine> Lines;
 };
 TWebMenu& Menu(TMenuHandle handle) { return *reinterpret_cast<TWebMenu*>(handle); }
+
+// The error box's text for a copy the browser refused, with the browser's own reason.
+std::string RefusedCopyText(const std::string& title, const std::string& reason) {
+  return ErrorBoxText("The browser did not let " + title + " put the picture on the clipboard: " + reason);
+}
 
 // [{"text": "Help\tF1", "command": 1}, ...]
 std::string MenuJson(const std::vector<TMenuLine>& lines) {
@@ -130,10 +136,19 @@ bool TWebWidgetSet::WaitAndDispatch() {
 
 bool TWebWidgetSet::ProcessPendingMessages() {
   // The browser paints, and queues what the user did, only while the program yields.
-  emscripten_sleep(0);
+  page_yield();
   DispatchPending();
   return std::exchange(quitRequested_, false);
 }
+
+// The browser runs the program's calls on its own stack, which a page cannot
+// size, and Asyncify calls the whole chain again at each resume. Nested shakes
+// (F1 dispatched in every wait) ran it out at 474 levels in Chromium 156, 916
+// in Firefox ESR 153 and 1382-1388 in WebKitGTK 2.50 (MiniBrowser), each
+// windowed on Xvfb (docs/benchmarks.md). The bound stays at about a fifth of
+// the smallest, with room for a menu, a drag or an error box opened at the
+// deepest level.
+int TWebWidgetSet::MaxMessageNesting() { return 100; }
 
 void TWebWidgetSet::PostQuitRequest() { quitRequested_ = true; }
 
@@ -197,7 +212,7 @@ void TWebWidgetSet::Dispatch(const TPageEvent& event) {
     case TPageEvent::Close:
       if (!windows_.empty()) windows_.front()->Sink().CloseRequested();
       break;
-    case TPageEvent::ClipboardRefused: ShowErrorBox(title_, ErrorBoxText(event.Text)); break;
+    case TPageEvent::ClipboardRefused: ShowErrorBox(title_, RefusedCopyText(title_, event.Text)); break;
     case TPageEvent::ScreenChanged: OnScreenChanged(); break;
     default: break;
   }

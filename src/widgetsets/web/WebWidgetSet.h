@@ -40,6 +40,7 @@ class TWebWidgetSet : public TWidgetSet {
   void SetAppTitle(const std::string& title) override;
   bool WaitAndDispatch() override;
   bool ProcessPendingMessages() override;
+  int MaxMessageNesting() override;
   void PostQuitRequest() override;
   std::uint32_t TickCount() override;
   TShowState LaunchShowState() override;

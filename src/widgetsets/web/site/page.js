@@ -437,11 +437,14 @@ const ZorvantaPage = (() => {
 
   // ------------------------------------------------------------ the clipboard
 
-  // Writes the picture as PNG; a refusal reaches the program as an event.
+  // Writes the picture as PNG; a refusal reaches the program as an event, with
+  // the browser's reason but not the name of the call that it failed in
+  // (Chromium's "Failed to execute 'write' on 'Clipboard': ").
   function copyPicture(words, width, height) {
-    const refused = (reason) => post({ kind: EventKind.ClipboardRefused, text: String(reason) });
+    const refused = (reason) => post({ kind: EventKind.ClipboardRefused,
+                                       text: String(reason).replace(/^Failed to execute '[^']*' on '[^']*': /, "") });
     if (!navigator.clipboard || typeof ClipboardItem === "undefined") {
-      refused("This browser does not let the page write pictures to the clipboard");
+      refused("This browser lets no page write pictures to the clipboard");
       return;
     }
     const canvas = document.createElement("canvas");
@@ -474,7 +477,7 @@ const ZorvantaPage = (() => {
   function showNotice(id, text) {
     const notice = document.createElement("p");
     notice.className = "notice";
-    notice.setAttribute("role", "status");
+    notice.setAttribute("role", id === "failed" ? "alert" : "status");
     notice.textContent = text;
     notice.id = id;
     mainElement().appendChild(notice);
@@ -494,16 +497,33 @@ const ZorvantaPage = (() => {
     endWith("ended", `${document.title || "Zorvanta"} has ended. To start it again, reload this page.`);
   }
 
-  // The program could not start (its files missing, say) or stopped on an
-  // error: its windows go, and the page says why and how to open it.
+  // The program could not start (its files missing, say), or failed where it
+  // cannot go on (an error thrown through it, the browser's stack or the
+  // memory run out, an abort): nothing of it runs any more, its windows go,
+  // and the page says why, and how to open it where it could not start. The
+  // error is the page's to report, so the browser has no uncaught one left.
   function fail(reason) {
+    console.error("The program stopped:", reason);
     if (ended) return;
-    const what = running ? "stopped on an error" : "could not start";
+    const why = failureText(reason);
+    if (running) {
+      const sentence = /[.!?]$/.test(why) ? why : `${why}.`;
+      endWith("failed", `${document.title || "Zorvanta"} has stopped after an error: ${sentence} ` +
+                        "To start it again, reload this page.");
+      return;
+    }
     const served = "serve the site's folder: run python3 -m http.server in it, then open http://localhost:8000/";
     const how = location.protocol === "file:"
       ? `Opened from a file, the page needs ${wasmScript()} beside it; or ${served}.`
       : `Reload the page; if that does not help, ${served}.`;
-    endWith("failed", `Zorvanta ${what} (${reason}). ${how}`);
+    endWith("failed", `Zorvanta could not start (${why}). ${how}`);
+  }
+
+  function failureText(reason) {
+    if (reason instanceof Error) return reason.message;
+    // What the program throws through the page is its own exception's address.
+    if (typeof reason === "number") return "an exception that nothing caught.";
+    return String(reason);
   }
 
   // Opened from a file, the browser lets the page fetch nothing, but it may run
@@ -525,17 +545,28 @@ const ZorvantaPage = (() => {
     document.head.appendChild(script);
     return {};  // the exports come later, through receiveInstance
   }
-  // A script of the page that does not load (the program's own, say) would leave it blank.
+  // A script of the page that does not load (the program's own, say) would
+  // leave it blank; any other uncaught error or rejection stops the program.
   window.addEventListener("error", (e) => {
-    if (e.target instanceof HTMLScriptElement) fail(`${new URL(e.target.src).pathname} did not load`);
+    if (e.target instanceof HTMLScriptElement) {
+      fail(`${new URL(e.target.src).pathname} did not load`);
+      return;
+    }
+    if (e.target !== window) return;  // a picture or a style sheet that did not load is no error of the program's
+    e.preventDefault();
+    fail(e.error ?? e.message);
   }, true);
+  window.addEventListener("unhandledrejection", (e) => {
+    e.preventDefault();
+    fail(e.reason);
+  });
 
   // The program's main, run so that its real return value arrives when it
   // returns at last, after all its waits.
   function runProgram() {
     running = true;
     Module.ccall("main", "number", ["number", "number"], [0, 0], { async: true })
-      .then((status) => { exitStatus = status; });
+      .then((status) => { exitStatus = status; }, fail);
     keepOfflineCopy();
   }
 
@@ -553,14 +584,51 @@ const ZorvantaPage = (() => {
     return queue.length ? Promise.resolve() : new Promise((resolve) => { wake = resolve; });
   }
 
+  // Lets the browser take input and paint, and resumes the program in a task of
+  // its own. A message the page posts to itself costs no timer delay, where a
+  // setTimeout(0) repeated in a wait is clamped to 4 ms and stretched each of
+  // the shake's 10-ms jolts to 12-20 ms. (A MessageChannel's message took
+  // WebKitGTK 0.3 ms and often 4-10.) A stream of such messages can keep the
+  // browser from painting (Firefox then showed a frame in 40 ms), so while the
+  // frame asked for is late the program resumes from a timer instead, which
+  // lets the frame in.
+  const FrameLateMs = 20;  // a 60-Hz frame and a few milliseconds
+  const YieldMessage = "zorvanta-yield";
+  const yielded = [];
+  let frameAskedAt = null;
+  window.addEventListener("message", (e) => {
+    if (e.source !== window || e.data !== YieldMessage) return;
+    e.stopImmediatePropagation();
+    resumeProgram(yielded.shift());
+  });
+  function yieldToBrowser() {
+    return new Promise((resolve) => {
+      const now = performance.now();
+      if (frameAskedAt === null) {
+        frameAskedAt = now;
+        requestAnimationFrame(() => { frameAskedAt = null; });
+      }
+      if (now - frameAskedAt > FrameLateMs && !document.hidden) {  // a hidden page has no frames
+        setTimeout(() => resumeProgram(resolve), 0);
+      } else {
+        yielded.push(resolve);
+        window.postMessage(YieldMessage, "*");  // to this window only, whatever its origin
+      }
+    });
+  }
+
+  function resumeProgram(resume) { if (!ended) resume(); }
+
   return { createWindow, destroyWindow, showWindow, placeWindow, paintWindow, setCursor, trackMenu, showMessage,
            copyPicture, viewportSize, programPath, setTitle, end, fail, instantiateFromScript, takeEvent,
-           nextEvent, runProgram, toyPointFromClient, clientPointFromToy, exitStatus: () => exitStatus };
+           nextEvent, yieldToBrowser, runProgram, toyPointFromClient, clientPointFromToy,
+           exitStatus: () => exitStatus };
 })();
 
 // Emscripten's module settings: the program's messages go to the console, the
-// page starts the program once its runtime is ready, or says why it could not.
+// page starts the program once its runtime is ready, or says why it could not,
+// or that it aborted.
 var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
                onRuntimeInitialized: () => ZorvantaPage.runProgram(),
-               onAbort: (reason) => ZorvantaPage.fail(String(reason)),
+               onAbort: (reason) => ZorvantaPage.fail(reason),
                ...(location.protocol === "file:" ? { instantiateWasm: ZorvantaPage.instantiateFromScript } : {}) };
