@@ -321,18 +321,10 @@ int TScreen::Height() const { return WidgetSet().ScreenSize().Height; }
 
 // ---------------------------------------------------------------- TApplication
 
-namespace {
-#ifdef _WIN32
-constexpr char kPathDelimiter = '\\';
-#else
-constexpr char kPathDelimiter = '/';
-#endif
-}  // namespace
-
 // The application's own windows come first; when they cannot be made, start-up
 // has failed like a form that cannot be built: the error box, then exit code 1.
 TApplication::TApplication() : TComponent(nullptr) {
-  Title = ApplicationTitleFromPath(WidgetSet().ExecutablePath(), kPathDelimiter);
+  Title = ApplicationTitleFromPath(WidgetSet().ExecutablePath(), WidgetSet().PathDelimiter());
   try {
     WidgetSet().AppInit(*this);
     WidgetSet().SetAppTitle(Title);

@@ -133,6 +133,8 @@ class TWidgetSet {
   // Application and message loop.
   virtual void AppInit(TApplicationSink& sink) = 0;
   virtual std::string ExecutablePath() = 0;
+  // What separates the folders of ExecutablePath.
+  virtual char PathDelimiter() { return '/'; }
   virtual void SetAppTitle(const std::string& title) = 0;
   // Waits for at least one message and dispatches what is pending; returns true
   // when a quit request was taken.

@@ -30,6 +30,7 @@ class TWin32WidgetSet : public TWidgetSet {
 
   void AppInit(TApplicationSink& sink) override;
   std::string ExecutablePath() override;
+  char PathDelimiter() override { return '\\'; }
   void SetAppTitle(const std::string& title) override;
   bool WaitAndDispatch() override;
   bool ProcessPendingMessages() override;
