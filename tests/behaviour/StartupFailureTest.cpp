@@ -36,7 +36,7 @@ TStartup StartUp() {
   result.terminated = app.Terminated();
   result.surfaceMade = window && window->Img && !window->Img->Picture.Bitmap().Empty();
   result.formWindowMade = ws.LastFormWindow.has_value();
-  app.Run();  // returns at once when there is nothing to show
+  if (!result.mainForm) app.Run();  // returns at once: there is nothing to show
   result.exitCode = app.ExitCode();
   result.boxes = ws.ErrorBoxes;
   return result;
