@@ -1,11 +1,11 @@
 // The window as start-up leaves it.
-#include <algorithm>
 #include <ostream>
 #include <tuple>
 
 #include "WindowFixture.h"
 #include "components/Bmp.h"
 #include "components/FormStream.h"
+#include "support/RealLayout.h"
 
 namespace {
 
@@ -28,19 +28,6 @@ const TExpectedControl kControls[] = {
     {"ImgDemo2", Bounds(356, 122, 295, 207), true, false, crDefault},
 };
 
-// A picture's BMP file as the embedded layout holds it (after its block's
-// class name and length).
-std::vector<std::uint8_t> ResourcePicture(const std::string& component) {
-  const TFormObject layout = ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW"));
-  for (const TFormObject& child : layout.Children)
-    for (const TPropertyValue& p : child.Properties)
-      if (child.Name == component && p.Name == "Picture.Data") {
-        const auto& block = std::get<TBytes>(p.Value);
-        return {block.begin() + 12, block.end()};
-      }
-  return {};
-}
-
 }  // namespace
 
 using StartupTest = WindowTest;
@@ -58,6 +45,16 @@ TEST_F(StartupTest, EveryImageSitsAtItsStoredPlaceInCreationOrder) {
   }
   EXPECT_EQ(W().ClientWidth(), 401);
   EXPECT_EQ(W().ClientHeight(), 328);
+}
+
+// The program reads the layout resource the build embeds; the tests change
+// copies of the layout file the build wrote: they are the same bytes.
+TEST(EmbeddedLayoutTest, IsTheLayoutFileTheBuildWrote) {
+  TTestWidgetSet::Get().Reset();
+  const auto embedded = WidgetSet().FindResourceData("TZORVANTAWINDOW");
+  const TBytes file = RealLayoutBytes();
+  EXPECT_TRUE(TBytes(embedded.begin(), embedded.end()) == file)
+      << "embedded " << embedded.size() << " bytes, the file " << file.size();
 }
 
 TEST_F(StartupTest, TheWindowNamesItselfAndTheControlsAUserWorksForAssistiveTechnology) {
@@ -124,7 +121,7 @@ TEST_F(StartupTest, OnlyThePicturesThatShowAreDecodedAtStartUp) {
   EXPECT_TRUE(W().ImgDemo1->Picture.Bitmap().Decoded());
   EXPECT_FALSE(W().ImgDemo2->Picture.Bitmap().Decoded());
   EXPECT_TRUE(W().Img->Picture.Bitmap().SharesImageWith(W().ImgDemo1->Picture.Bitmap()));
-  const TDib file = ReadBmp(ResourcePicture("ImgDemo1"));
+  const TDib file = ReadBmp(RealPictureFile("ImgDemo1"));
   for (const TPoint p : {TPoint{0, 0}, TPoint{147, 103}, TPoint{294, 206}, TPoint{40, 150}}) {
     const std::uint32_t rgb = file.Palette[file.Pixels[p.Y * file.Width + p.X]];
     EXPECT_EQ(W().Img->Canvas()->Pixel(p.X, p.Y), RGBColor(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)) << p.X << ", " << p.Y;
@@ -173,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CentringTest,
 // spreads the components by N / 13; the pictures keep their own size.
 TEST(LayoutScalingTest, AStandardScreenMeasuresThirteenAndNothingMoves) {
   TZorvantaWindow form(nullptr);
-  form.ReadLayout(ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW")));
+  form.ReadLayout(RealLayout());
   EXPECT_EQ(WidgetSet().MeasureText(form.Font.Data(), "0").Height, 13);
   form.ApplyLayoutScaling(96);
   EXPECT_EQ(form.Font.Height, -11);
@@ -218,7 +215,7 @@ TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
   ws.Reset();
   ws.MeasuredTextHeight = 16;
   TZorvantaWindow form(nullptr);
-  form.ReadLayout(ReadFormStream(WidgetSet().FindResourceData("TZORVANTAWINDOW")));
+  form.ReadLayout(RealLayout());
   form.ApplyLayoutScaling(120);
   ws.Reset();
   EXPECT_EQ(form.Font.Height, -14);
@@ -229,119 +226,4 @@ TEST(LayoutScalingTest, A120DpiScreenScalesTheFontAndThenTheEdges) {
   EXPECT_EQ(img->BoundsRect(), (TRect{65, 65, 428, 320}));
   EXPECT_EQ(form.ClientWidth(), 494);
   EXPECT_EQ(form.ClientHeight(), 404);
-}
-
-// Start-up that cannot build the window: an error box, and no window.
-class StartupFailureTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    TTestWidgetSet::Get().Reset();
-    WidgetSet().AppInit(*Application);  // the menu commands go to the test's application again
-  }
-
-  // Starts a separate application; returns its error boxes.
-  static std::vector<std::string> StartUp(int& exitCode) {
-    auto& ws = TTestWidgetSet::Get();
-    ws.ErrorBoxes.clear();
-    TApplication app;
-    TZorvantaWindow* window = nullptr;
-    app.CreateForm(window);
-    EXPECT_EQ(app.MainForm(), nullptr);
-    EXPECT_TRUE(app.Terminated());
-    app.Run();  // returns at once: there is nothing to show
-    exitCode = app.ExitCode();
-    return ws.ErrorBoxes;
-  }
-
-  static std::vector<std::uint8_t> RealLayout() {
-    const auto real = TTestWidgetSet::Get().FindResourceData("TZORVANTAWINDOW");
-    return {real.begin(), real.end()};
-  }
-
-  // The layout with the last row of one picture's pixels missing (its block's
-  // length told right, so only the BMP itself is damaged).
-  static std::vector<std::uint8_t> WithPictureCutShort(const std::vector<std::uint8_t>& stream,
-                                                       const std::string& component) {
-    TFormObject layout = ReadFormStream(stream);
-    for (TFormObject& child : layout.Children)
-      for (TPropertyValue& p : child.Properties)
-        if (child.Name == component && p.Name == "Picture.Data") {
-          auto& block = std::get<TBytes>(p.Value);
-          block.resize(block.size() - 200);
-          const std::uint32_t length = static_cast<std::uint32_t>(block.size() - 12);
-          for (int i = 0; i < 4; ++i) block[8 + i] = static_cast<std::uint8_t>(length >> (8 * i));
-        }
-    return WriteFormStream(layout);
-  }
-};
-
-TEST_F(StartupFailureTest, AMissingLayoutSaysResourceNotFound) {
-  TTestWidgetSet::Get().MissingResource = "TZORVANTAWINDOW";
-  int exitCode = 0;
-  const auto boxes = StartUp(exitCode);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], Application->Title + ": Resource TZORVANTAWINDOW not found.");
-  EXPECT_EQ(exitCode, 1);
-}
-
-TEST_F(StartupFailureTest, ApplicationWindowsThatCannotBeMadeGiveTheErrorBoxAndNoForm) {
-  TTestWidgetSet::Get().FailAppInit = true;
-  int exitCode = 0;
-  const auto boxes = StartUp(exitCode);
-  ASSERT_EQ(boxes.size(), 1u) << "one box: no form is attempted after the failure";
-  EXPECT_EQ(boxes[0], Application->Title + ": Error creating window.");
-  EXPECT_EQ(exitCode, 1);
-  EXPECT_FALSE(TTestWidgetSet::Get().LastFormWindow.has_value()) << "no form window was made";
-}
-
-TEST_F(StartupFailureTest, ADamagedLayoutGivesAClearErrorNotACrash) {
-  const std::vector<std::uint8_t> real = RealLayout();
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> stream;
-    const char* message;
-  };
-  std::vector<std::uint8_t> badPicture = real;
-  // The first picture's BMP signature, inside ImgTop's block.
-  const std::string needle = "TBitmap";
-  const auto at = std::search(badPicture.begin(), badPicture.end(), needle.begin(), needle.end());
-  ASSERT_NE(at, badPicture.end());
-  *(at + 7 + 4) = 'X';
-  const Case cases[] = {
-      {"truncated", std::vector<std::uint8_t>(real.begin(), real.begin() + real.size() / 2), "ends too early"},
-      {"no signature", std::vector<std::uint8_t>(real.begin() + 4, real.end()), "does not begin with TPF0"},
-      {"a picture that is no BMP", badPicture, "Bitmap image is not valid"},
-      {"a hidden picture whose pixels are cut short", WithPictureCutShort(real, "ImgDemo2"),
-       "pixel data runs past the end"},
-  };
-  for (const Case& c : cases) {
-    TTestWidgetSet::Get().LayoutOverride = c.stream;
-    int exitCode = 0;
-    const auto boxes = StartUp(exitCode);
-    ASSERT_EQ(boxes.size(), 1u) << c.what;
-    EXPECT_NE(boxes[0].find(c.message), std::string::npos) << c.what << ": " << boxes[0];
-    EXPECT_EQ(exitCode, 1);
-  }
-}
-
-TEST_F(StartupFailureTest, ALayoutWithoutAComponentTheWindowNeedsIsRejected) {
-  TFormObject layout = ReadFormStream(RealLayout());
-  std::erase_if(layout.Children, [](const TFormObject& c) { return c.Name == "Img"; });
-  TTestWidgetSet::Get().LayoutOverride = WriteFormStream(layout);
-  int exitCode = 0;
-  const auto boxes = StartUp(exitCode);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("the layout has no component Img"), std::string::npos) << boxes[0];
-}
-
-TEST_F(StartupFailureTest, ClearDrawingIsPublishedWithTheHandlersButFitsNoEvent) {
-  TFormObject layout = ReadFormStream(RealLayout());
-  for (TPropertyValue& p : layout.Properties)
-    if (p.Name == "OnCreate") p.Value = TIdent{"ClearDrawing"};
-  TTestWidgetSet::Get().LayoutOverride = WriteFormStream(layout);
-  int exitCode = 0;
-  const auto boxes = StartUp(exitCode);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("OnCreate: the handler does not fit the event"), std::string::npos)
-      << "found by name, unlike an unknown method: " << boxes[0];
 }

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
-
 #include <functional>
+#include <iterator>
+#include <ostream>
 
 #include "components/Bmp.h"
 #include "components/FormStream.h"
@@ -91,39 +91,54 @@ TEST(BmpTest, ReadsPixelsRightAfterThePaletteOrPastAGap) {
   EXPECT_EQ(ReadBmp(gap).Pixels, (std::vector<std::uint32_t>{1, 0}));
 }
 
-TEST(BmpTest, ReadsTheCommittedPictures) {
-  for (const char* name : {"ImgTop.bmp", "ImgMenu.bmp", "ImgDemo1.bmp"}) {
-    std::ifstream in(std::string(ZORVANTA_RESOURCES_DIR) + "/" + name, std::ios::binary);
-    const TBytes file{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NO_THROW(ReadBmp(file)) << name;
-  }
+class CommittedPictureTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CommittedPictureTest, Reads) {
+  std::ifstream in(std::string(ZORVANTA_RESOURCES_DIR) + "/" + GetParam(), std::ios::binary);
+  const TBytes file{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(file.empty()) << "the file is there";
+  EXPECT_NO_THROW(ReadBmp(file));
 }
 
-TEST(BmpTest, RejectsDamagedFiles) {
-  const TBytes good = MakeBmp(4, 4, 8, {0x112233}, std::vector(4, std::vector<std::uint32_t>(4, 0)));
-  struct Case {
-    const char* what;
-    std::function<void(TBytes&)> damage;
-  };
-  const Case cases[] = {
-      {"no signature", [](TBytes& b) { b[0] = 'X'; }},
-      {"truncated pixels", [](TBytes& b) { b.resize(b.size() - 1); }},
-      {"truncated header", [](TBytes& b) { b.resize(30); }},
-      {"zero width", [](TBytes& b) { Put32(b, 18, 0); }},
-      {"huge size", [](TBytes& b) { Put32(b, 18, 100000); }},
-      {"odd bit count", [](TBytes& b) { Put16(b, 28, 7); }},
-      {"compressed", [](TBytes& b) { Put32(b, 30, 1); }},
-      {"palette larger than the depth allows", [](TBytes& b) { Put32(b, 46, 300); }},
-      {"pixel offset past the end", [](TBytes& b) { Put32(b, 10, 0x7FFFFFFF); }},
-      {"header size past the end", [](TBytes& b) { Put32(b, 14, 0xFFFFFFF0u); }},
-      // Pixels may not begin in the headers or the palette: they would show those bytes.
-      {"pixel offset 0", [](TBytes& b) { Put32(b, 10, 0); }},
-      {"pixel offset inside the information header", [](TBytes& b) { Put32(b, 10, 14 + 20); }},
-      {"pixel offset inside the palette", [](TBytes& b) { Put32(b, 10, 14 + 40 + 2); }},
-  };
-  for (const auto& c : cases) {
-    TBytes file = good;
-    c.damage(file);
-    EXPECT_THROW(ReadBmp(file), EInvalidGraphic) << c.what;
-  }
+INSTANTIATE_TEST_SUITE_P(Pictures, CommittedPictureTest, ::testing::Values("ImgTop.bmp", "ImgMenu.bmp", "ImgDemo1.bmp"),
+                         [](const auto& info) {
+                           const std::string file = info.param;
+                           return file.substr(0, file.find('.'));
+                         });
+
+// A damaged copy of a good 4 x 4 file, which the reader rejects.
+struct TBmpDamageCase {
+  const char* name;
+  std::function<void(TBytes&)> damage;
+};
+
+void PrintTo(const TBmpDamageCase& c, std::ostream* out) { *out << c.name; }
+
+const TBmpDamageCase kBmpDamageCases[] = {
+    {"no_signature", [](TBytes& b) { b[0] = 'X'; }},
+    {"truncated_pixels", [](TBytes& b) { b.resize(b.size() - 1); }},
+    {"truncated_header", [](TBytes& b) { b.resize(30); }},
+    {"zero_width", [](TBytes& b) { Put32(b, 18, 0); }},
+    {"huge_size", [](TBytes& b) { Put32(b, 18, 100000); }},
+    {"odd_bit_count", [](TBytes& b) { Put16(b, 28, 7); }},
+    {"compressed", [](TBytes& b) { Put32(b, 30, 1); }},
+    {"palette_larger_than_the_depth_allows", [](TBytes& b) { Put32(b, 46, 300); }},
+    {"pixel_offset_past_the_end", [](TBytes& b) { Put32(b, 10, 0x7FFFFFFF); }},
+    {"header_size_past_the_end", [](TBytes& b) { Put32(b, 14, 0xFFFFFFF0u); }},
+    // Pixels may not begin in the headers or the palette: they would show those bytes.
+    {"pixel_offset_0", [](TBytes& b) { Put32(b, 10, 0); }},
+    {"pixel_offset_inside_the_information_header", [](TBytes& b) { Put32(b, 10, 14 + 20); }},
+    {"pixel_offset_inside_the_palette", [](TBytes& b) { Put32(b, 10, 14 + 40 + 2); }},
+};
+
+class DamagedBmpTest : public ::testing::TestWithParam<TBmpDamageCase> {};
+
+TEST_P(DamagedBmpTest, IsRejected) {
+  TBytes file = MakeBmp(4, 4, 8, {0x112233}, std::vector(4, std::vector<std::uint32_t>(4, 0)));
+  ASSERT_NO_THROW(ReadBmp(file)) << "the undamaged file";
+  GetParam().damage(file);
+  EXPECT_THROW(ReadBmp(file), EInvalidGraphic);
 }
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedBmpTest, ::testing::ValuesIn(kBmpDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -63,7 +63,7 @@ class TFailingPaintDevice : public TPaintDevice {
 }  // namespace
 
 TEST(PaintFailureTest, APaintThatFailsGivesTheErrorBox) {
-  const TStartedWith started(ReadFormStream(RealLayoutBytes()));
+  const TStartedWith started(RealLayout());
   ASSERT_EQ(Application->MainForm(), started.window);
   TFailingPaintDevice device;
   TNullWidgetSet::SinkOf(started.window->Handle()).Paint(device, Bounds(0, 0, 401, 328));  // as the platform does

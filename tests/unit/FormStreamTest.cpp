@@ -2,21 +2,17 @@
 // damaged stream does.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <functional>
+#include <ostream>
 
 #include "FormText.h"
 #include "components/Controls.h"
 #include "components/Forms.h"
 #include "components/FormStream.h"
 #include "components/SysUtils.h"
+#include "support/RealLayout.h"
 
 namespace {
-
-TBytes ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
-}
 
 const char kFixture[] = R"(object Box: TBox
   Left = -3
@@ -73,18 +69,34 @@ TEST(FormTextTest, ParsesEveryKindOfValue) {
   EXPECT_EQ(root.Children[1].Name, "Second");
 }
 
-TEST(FormTextTest, ReportsTheLineOfAFault) {
+// A text and what its error says.
+struct TFaultCase {
+  const char* name;
+  const char* text;
+  const char* message;
+};
+
+void PrintTo(const TFaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::string CaseName(const ::testing::TestParamInfo<TFaultCase>& info) { return info.param.name; }
+
+class FormTextFaultTest : public ::testing::TestWithParam<TFaultCase> {};
+
+TEST_P(FormTextFaultTest, ReportsTheLineOfAFault) {
   const auto none = [](const std::string&) -> TBytes { return {}; };
-  const std::pair<const char*, const char*> cases[] = {
-      {"object A: TA\n  Caption = 'open\nend\n", "line 2: unterminated string"},
-      {"object A: TA\n  Left = 1\n", "line 3"},
-      {"object A: TA\n  Data = {0F1}\nend\n", "odd number"},
-      {"object A: TA\nend\nend\n", "text after the last 'end'"},
-      {"thing A: TA\nend\n", "'object' expected"},
-  };
-  for (const auto& [text, message] : cases)
-    ExpectFailureSaying<std::runtime_error>([&] { ParseFormText(text, none); }, message, text);
+  ExpectFailureSaying<std::runtime_error>([&] { ParseFormText(GetParam().text, none); }, GetParam().message,
+                                          GetParam().text);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FormTextFaultTest,
+    ::testing::Values(TFaultCase{"unterminated_string", "object A: TA\n  Caption = 'open\nend\n",
+                                 "line 2: unterminated string"},
+                      TFaultCase{"no_end", "object A: TA\n  Left = 1\n", "line 3"},
+                      TFaultCase{"odd_number_of_hex_digits", "object A: TA\n  Data = {0F1}\nend\n", "odd number"},
+                      TFaultCase{"text_after_the_last_end", "object A: TA\nend\nend\n", "text after the last 'end'"},
+                      TFaultCase{"no_object", "thing A: TA\nend\n", "'object' expected"}),
+    CaseName);
 
 TEST(FormStreamTest, ABinaryStreamReadsBackIntoTheSameTree) {
   const TFormObject root = Fixture();
@@ -105,31 +117,53 @@ TEST(FormStreamTest, EveryTruncationIsRejectedWithAClearError) {
   }
 }
 
-TEST(FormStreamTest, DamageIsRejectedWithAClearError) {
-  const TBytes good = WriteFormStream(Fixture());
-  TBytes badSignature = good;
-  badSignature[3] = '1';
-  ExpectReadError(badSignature, "does not begin with TPF0");
+// A damaged stream and what its error says.
+struct TStreamDamageCase {
+  const char* name;
+  std::function<TBytes()> stream;
+  const char* message;
+};
 
-  TBytes trailing = good;
-  trailing.push_back(0);
-  ExpectReadError(trailing, "bytes after the end");
+void PrintTo(const TStreamDamageCase& c, std::ostream* out) { *out << c.name; }
 
-  // The first property's value type becomes one no stream has.
-  TBytes badType = good;
-  const std::size_t firstValue = 4 + 1 + 4 + 1 + 3 + 1 + 4;  // signature, "TBox", "Box", "Left"
-  ASSERT_EQ(badType[firstValue], static_cast<std::uint8_t>(TValueType::Int8));
-  badType[firstValue] = 99;
-  ExpectReadError(badType, "unknown value type 99");
+TBytes FixtureStreamWith(const std::function<void(TBytes&)>& damage) {
+  TBytes stream = WriteFormStream(Fixture());
+  damage(stream);
+  return stream;
+}
 
-  // A binary value that claims more bytes than there are.
+// A binary value that claims more bytes than there are.
+TBytes OverlongBinaryValue() {
   TFormObject big;
   big.ClassName = "TA";
   big.Properties.push_back({"Data", TBytes(8, 1)});
-  TBytes overlong = WriteFormStream(big);
-  overlong[4 + 3 + 1 + 5 + 1 + 3] = 0x7F;  // high byte of the length
-  ExpectReadError(overlong, "ends too early");
+  TBytes stream = WriteFormStream(big);
+  stream[4 + 3 + 1 + 5 + 1 + 3] = 0x7F;  // high byte of the length
+  return stream;
 }
+
+const TStreamDamageCase kStreamDamageCases[] = {
+    {"bad_signature", [] { return FixtureStreamWith([](TBytes& s) { s[3] = '1'; }); }, "does not begin with TPF0"},
+    {"trailing_byte", [] { return FixtureStreamWith([](TBytes& s) { s.push_back(0); }); }, "bytes after the end"},
+    // The first property's value type becomes one no stream has.
+    {"unknown_value_type",
+     [] {
+       return FixtureStreamWith([](TBytes& s) {
+         const std::size_t firstValue = 4 + 1 + 4 + 1 + 3 + 1 + 4;  // signature, "TBox", "Box", "Left"
+         EXPECT_EQ(s[firstValue], static_cast<std::uint8_t>(TValueType::Int8)) << "the fixture's first value";
+         s[firstValue] = 99;
+       });
+     },
+     "unknown value type 99"},
+    {"binary_value_longer_than_the_stream", OverlongBinaryValue, "ends too early"},
+};
+
+class DamagedStreamTest : public ::testing::TestWithParam<TStreamDamageCase> {};
+
+TEST_P(DamagedStreamTest, IsRejectedWithAClearError) { ExpectReadError(GetParam().stream(), GetParam().message); }
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStreamTest, ::testing::ValuesIn(kStreamDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormStreamTest, NestingDeeperThanAnyLayoutIsRejected) {
   TFormObject root{"TA", "A", {}, {}};
@@ -142,9 +176,7 @@ TEST(FormStreamTest, NestingDeeperThanAnyLayoutIsRejected) {
 }
 
 TEST(FormStreamTest, TheBuiltLayoutHoldsTheWindowAndItsComponentsInCreationOrder) {
-  const TBytes stream = ReadFile(ZORVANTA_LAYOUT_FILE);
-  ASSERT_FALSE(stream.empty());
-  const TFormObject root = ReadFormStream(stream);
+  const TFormObject root = RealLayout();
   EXPECT_EQ(root.ClassName, "TZorvantaWindow");
   EXPECT_EQ(root.Name, "ZorvantaWindow");
   std::vector<std::string> names;
@@ -157,45 +189,73 @@ TEST(FormStreamTest, TheBuiltLayoutHoldsTheWindowAndItsComponentsInCreationOrder
   EXPECT_EQ(items, (std::vector<std::string>{"Help1", "Copy1", "Clear1", "Demo11", "Demo21", "Exit1"}));
 }
 
-TEST(FormStreamTest, PicturesTravelAsBitmapRecordsOfTheirStatedSizes) {
-  const TFormObject root = ReadFormStream(ReadFile(ZORVANTA_LAYOUT_FILE));
-  const std::map<std::string, std::size_t> sizes = {{"ImgTop", 20890},   {"ImgLeft", 11854},  {"ImgBottom", 26830},
-                                                    {"ImgRight", 11854}, {"ImgMenu", 2562},   {"ImgDemo1", 30766},
-                                                    {"ImgDemo2", 30766}};
-  for (const auto& child : root.Children) {
-    for (const auto& p : child.Properties) {
-      if (p.Name != "Picture.Data") continue;
-      const auto& block = std::get<TBytes>(p.Value);
-      SCOPED_TRACE(child.Name);
-      EXPECT_EQ(block.size(), sizes.at(child.Name));
-      EXPECT_EQ(block[0], 7);
-      EXPECT_EQ(std::string(block.begin() + 1, block.begin() + 8), "TBitmap");
-      const std::uint32_t length = block[8] | (block[9] << 8) | (block[10] << 16) | (std::uint32_t(block[11]) << 24);
-      EXPECT_EQ(length, block.size() - 12);
-      EXPECT_EQ(block[12], 'B');
-      EXPECT_EQ(block[13], 'M');
-    }
-  }
+// Each picture travels as a bitmap record of its stated size.
+struct TPictureCase {
+  const char* component;
+  std::size_t blockSize;
+};
+
+void PrintTo(const TPictureCase& c, std::ostream* out) { *out << c.component; }
+
+class LayoutPictureTest : public ::testing::TestWithParam<TPictureCase> {};
+
+TEST_P(LayoutPictureTest, TravelsAsABitmapRecordOfItsStatedSize) {
+  TFormObject root = RealLayout();
+  const TBytes& block = PictureBlock(Child(root, GetParam().component));
+  ASSERT_EQ(block.size(), GetParam().blockSize);
+  EXPECT_EQ(block[0], 7);
+  EXPECT_EQ(std::string(block.begin() + 1, block.begin() + 8), "TBitmap");
+  const std::uint32_t length = block[8] | (block[9] << 8) | (block[10] << 16) | (std::uint32_t(block[11]) << 24);
+  EXPECT_EQ(length, block.size() - 12);
+  EXPECT_EQ(block[12], 'B');
+  EXPECT_EQ(block[13], 'M');
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, LayoutPictureTest,
+                         ::testing::Values(TPictureCase{"ImgTop", 20890}, TPictureCase{"ImgLeft", 11854},
+                                           TPictureCase{"ImgBottom", 26830}, TPictureCase{"ImgRight", 11854},
+                                           TPictureCase{"ImgMenu", 2562}, TPictureCase{"ImgDemo1", 30766},
+                                           TPictureCase{"ImgDemo2", 30766}),
+                         [](const auto& info) { return std::string(info.param.component); });
+
+// Of the window's components only these hold pictures.
+TEST(FormStreamTest, OnlyTheImagesOfTheFrameTheMenuButtonAndTheTutorialsHoldPictures) {
+  std::vector<std::string> withPictures;
+  for (const auto& child : RealLayout().Children)
+    for (const auto& p : child.Properties)
+      if (p.Name == "Picture.Data") withPictures.push_back(child.Name);
+  EXPECT_EQ(withPictures, (std::vector<std::string>{"ImgTop", "ImgLeft", "ImgBottom", "ImgRight", "ImgMenu",
+                                                    "ImgDemo1", "ImgDemo2"}));
 }
 
 // Reading into objects: an unknown class, property or handler is an error.
-TEST(FormLoadingTest, UnknownNamesInALayoutAreErrors) {
+void LoadProbe(const std::string& text) {
   RegisterComponentClasses();
   static const TPublishedTable table("TProbe");
   struct TProbe : TForm {
     TProbe() : TForm(nullptr, table) {}
   };
-  const auto load = [](const char* text) {
-    TProbe probe;
-    probe.ReadLayout(ParseFormText(text, [](const std::string&) { return TBytes{}; }));
-  };
-  const std::pair<const char*, const char*> cases[] = {
-      {"object P: TProbe\n object X: TNoSuchClass\n end\nend", "Class TNoSuchClass not found"},
-      {"object P: TProbe\n Wobble = 1\nend", "Property Wobble does not exist"},
-      {"object P: TProbe\n OnCreate = NoSuchHandler\nend", "method NoSuchHandler not found"},
-      {"object P: TOther\nend", "the layout is for TOther"},
-      {"object P: TProbe\n Left = 'text'\nend", "Invalid property value for Left"},
-      {"object P: TProbe\n object A: TImage\n end\n object A: TImage\n end\nend", "unique name"},
-  };
-  for (const auto& [text, message] : cases) ExpectFailureSaying<EReadError>([&] { load(text); }, message, text);
+  TProbe probe;
+  probe.ReadLayout(ParseFormText(text, [](const std::string&) { return TBytes{}; }));
 }
+
+class FormLoadingTest : public ::testing::TestWithParam<TFaultCase> {};
+
+TEST_P(FormLoadingTest, UnknownNamesInALayoutAreErrors) {
+  ExpectFailureSaying<EReadError>([&] { LoadProbe(GetParam().text); }, GetParam().message, GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FormLoadingTest,
+    ::testing::Values(
+        TFaultCase{"unknown_class", "object P: TProbe\n object X: TNoSuchClass\n end\nend",
+                   "Class TNoSuchClass not found"},
+        TFaultCase{"unknown_property", "object P: TProbe\n Wobble = 1\nend", "Property Wobble does not exist"},
+        TFaultCase{"unknown_handler", "object P: TProbe\n OnCreate = NoSuchHandler\nend",
+                   "method NoSuchHandler not found"},
+        TFaultCase{"another_forms_layout", "object P: TOther\nend", "the layout is for TOther"},
+        TFaultCase{"a_value_of_the_wrong_type", "object P: TProbe\n Left = 'text'\nend",
+                   "Invalid property value for Left"},
+        TFaultCase{"two_components_of_one_name", "object P: TProbe\n object A: TImage\n end\n object A: TImage\n end\nend",
+                   "unique name"}),
+    CaseName);

@@ -2,19 +2,13 @@
 // changed copy of it: what the unit tests of whole start-ups share.
 #pragma once
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "NullWidgetSet.h"
 #include "components/FormStream.h"
 #include "components/Forms.h"
 #include "program/Unit1.h"
-
-inline TBytes RealLayoutBytes() {
-  std::ifstream in(ZORVANTA_LAYOUT_FILE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+#include "support/RealLayout.h"
 
 // Start-up with the layout as its resource: the application, its widget set
 // and the window it made (null when creation failed before binding it).

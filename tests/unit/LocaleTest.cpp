@@ -51,7 +51,7 @@ std::string LocaleName(const ::testing::TestParamInfo<const char*>& info) {
 }  // namespace
 
 TEST_P(TurkicLocaleTest, TheWindowFindsItsLayoutResourceAndIsBuilt) {
-  const TStartedWith started(ReadFormStream(RealLayoutBytes()));
+  const TStartedWith started(RealLayout());
   EXPECT_EQ(started.ws->ErrorBoxes, 0) << started.ws->LastErrorText;
   EXPECT_EQ(Application->MainForm(), started.window);
 }

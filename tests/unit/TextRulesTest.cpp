@@ -91,7 +91,3 @@ TEST(OverflowFreeArithmeticTest, BoundsAndFontSizesStayInRange) {
   EXPECT_EQ(font.Height, -16);
   EXPECT_EQ(font.Size(), 12);
 }
-
-TEST(LayoutResourceNameTest, IsTheClassNameInCapitals) {
-  EXPECT_EQ(LayoutResourceName("TZorvantaWindow"), "TZORVANTAWINDOW");
-}
