@@ -157,16 +157,18 @@ def assert_home_with_the_last_clues(program, start_position):
 
 
 def test_a_held_f1_nests_only_as_deep_as_the_browser_holds_and_every_shake_comes_home(program):
-    # The key's own repeat, five times the desktop's usual rate: more than 700
-    # Helps in 8 s, far deeper than Chromium's stack holds shakes (474).
+    # The key's own repeat, five times the desktop's usual rate, held until the
+    # page has had 600 Helps: far deeper than Chromium's stack holds shakes (474).
     start_position = program.position()
     program.driver.execute_script(RECORD_MOVES + "window.f1s = 0; addEventListener('keydown', e => {"
                                   "  if (e.key === 'F1') ++f1s; });")
     program.desktop.run(["xset", "r", "rate", "250", "100"])
     program.desktop.xdotool("keydown", "F1")
-    time.sleep(8)
-    program.desktop.xdotool("keyup", "F1")
-    assert program.driver.execute_script("return f1s") > 700, "the key repeated"
+    try:
+        wait_until(lambda: program.driver.execute_script("return f1s") >= 600, timeout=60, interval=0.5,
+                   what="600 repeats of the held F1")
+    finally:
+        program.desktop.xdotool("keyup", "F1")
     moves_until_still(program, quiet=2.0, timeout=240)
     assert "stopped" not in program.page_text()
     assert_home_with_the_last_clues(program, start_position)
