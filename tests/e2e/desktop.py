@@ -20,7 +20,13 @@ from toy import MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 SCREEN = (1024, 768)
 
 
-def wait_until(predicate, timeout=15.0, interval=0.05, what="condition"):
+# How long a wait lasts unless it says otherwise: long, since it costs nothing
+# when the condition comes, and a machine busy with other work (CI's parts,
+# builds) can take many seconds to start an X server's client.
+WAIT = 30.0
+
+
+def wait_until(predicate, timeout=WAIT, interval=0.05, what="condition"):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
         value = predicate()
@@ -268,7 +274,7 @@ class ProgramWindow:
     pixels, `scale` screen pixels for each pixel of the window's own; `env`,
     variables that differ from the desktop's (None removes one)."""
 
-    def __init__(self, desktop, args, cwd=None, timeout=10, scale=1, size=None, env=None):
+    def __init__(self, desktop, args, cwd=None, timeout=WAIT, scale=1, size=None, env=None):
         self.desktop = desktop
         self.scale = scale
         self.size = size or (WINDOW_SIZE[0] * scale, WINDOW_SIZE[1] * scale)
@@ -371,7 +377,7 @@ class ProgramWindow:
     def window_pixels(self):
         return self.desktop.window_picture(self.window, self.geometry())
 
-    def wait_for_picture(self, predicate, what, timeout=15.0):
+    def wait_for_picture(self, predicate, what, timeout=WAIT):
         """The window's picture, once it satisfies the predicate."""
         def shown():
             image = self.window_pixels()
