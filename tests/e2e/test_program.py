@@ -11,7 +11,7 @@ import pytest
 from PIL import Image
 
 from conftest import BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start, wine_only
-from desktop import SCREEN, wait_until
+from desktop import SCREEN, Desktop, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, MENU_BUTTON, SILVER, SURFACE, SURFACE_SIZE,
                  TUTORIAL1, WINDOW_SIZE, surface_pixel)
 
@@ -120,6 +120,30 @@ def test_esc_closes_the_menu_and_chooses_nothing(program):
     time.sleep(0.3)
     assert program.proc.poll() is None
     assert surface_pixel(program.window_pixels(), 147, 103) == SILVER
+
+
+@pytest.fixture
+def twm_desktop():
+    """A desktop under twm, whose focus follows the pointer into any window, the menu's among them."""
+    d = Desktop(window_manager="twm")
+    yield d
+    d.close()
+
+
+@linux_only
+def test_under_twm_every_click_on_the_menu_button_opens_a_menu_that_stays(twm_desktop):
+    program = start(twm_desktop, executable())
+    try:
+        for attempt in range(8):
+            menu = program.open_menu()
+            time.sleep(0.5)  # twm moved the focus as the menu appeared; Qt closed it at once
+            assert program.menu_window() == menu, f"the menu closed by itself (click {attempt + 1})"
+            program.keys("Escape")
+            wait_until(lambda: program.menu_window() is None, what="the menu to close")
+        program.choose(TUTORIAL1)
+        program.wait_for_picture(lambda image: surface_pixel(image, 144, 41) != SILVER, what="the tutorial")
+    finally:
+        program.stop()
 
 
 def positions_until_still(program, start, still=1.0, timeout=30):
