@@ -258,6 +258,16 @@ class ProgramWindow:
         time.sleep(0.1)
         self.desktop.xdotool("mouseup", button)
 
+    @contextlib.contextmanager
+    def frozen(self):
+        """Stops the program while the body gives input, so that all of it
+        waits in the program's queue when it runs on, as on a loaded machine."""
+        os.kill(self.proc.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.proc.pid, signal.SIGCONT)
+
     def open_menu(self, at=MENU_BUTTON):
         """Clicks the Menu button (at that client point) and returns the menu's X window."""
         self.click(*at)

@@ -69,6 +69,45 @@ def test_a_press_on_the_frame_drags_the_window_by_the_drag_distance(program, whe
     assert program.menu_window() is None
 
 
+def not_following(program):
+    """True when the window stays put while the pointer moves with no button held."""
+    before = program.position()
+    program.desktop.xdotool("mousemove_relative", "--", 31, 23)
+    time.sleep(0.5)
+    return program.position() == before
+
+
+def drag_steps(button, steps=4, step=(10, 8)):
+    return ["mousedown", button, *[a for _ in range(steps) for a in ("mousemove_relative", "--", *step)],
+            "mouseup", button]
+
+
+# Input that waits in the queue of a busy program, each drag 40 x 32: what the
+# window must end with, relative to where it began.
+WAITING_INPUT = {
+    "a drag": (drag_steps(1), (40, 32)),
+    "a drag with the right button": (drag_steps(3), (40, 32)),
+    "a click, then a drag": (["click", 1, *drag_steps(1)], (40, 32)),
+    "a double-click, then a drag": (["click", "--repeat", 2, "--delay", 0, 1, *drag_steps(1)], (40, 32)),
+    "a drag, a right click meanwhile": (["mousedown", 1, "mousemove_relative", "--", 20, 16, "click", 3,
+                                         "mousemove_relative", "--", 20, 16, "mouseup", 1], (40, 32)),
+    "a double-click, then a right click": (["click", "--repeat", 2, "--delay", 0, 1, "click", 3], (0, 0)),
+}
+
+
+@desktop_only
+@pytest.mark.parametrize("input, moved", WAITING_INPUT.values(), ids=WAITING_INPUT.keys())
+def test_input_waiting_behind_a_busy_program_drags_by_each_drag_and_ends_at_the_release(program, input, moved):
+    start_position = program.position()
+    program.move_pointer(25, 150)
+    with program.frozen():
+        program.desktop.xdotool(*input)
+    target = (start_position[0] + moved[0], start_position[1] + moved[1])
+    wait_until(lambda: program.position() == target, what=f"the window at {target}")
+    assert not_following(program), "the window follows the pointer after the release"
+    assert program.position() == target
+
+
 def test_a_press_on_the_screen_does_not_drag(program):
     start_position = program.position()
     program.drag((200, 150), steps=6)
