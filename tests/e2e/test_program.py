@@ -108,6 +108,26 @@ def test_input_waiting_behind_a_busy_program_drags_by_each_drag_and_ends_at_the_
     assert program.position() == target
 
 
+def test_a_release_while_the_menu_is_open_ends_the_drag_its_press_began(program):
+    start_position = program.position()
+    menu_button, frame = program.point(*MENU_BUTTON), program.point(25, 150)
+    program.keys("F1")
+    time.sleep(0.3)
+    # A shake's wait takes the click on the Menu button and the press on the
+    # frame together: the menu opens first, and the release comes while it is open.
+    with program.frozen():
+        program.desktop.xdotool("mousemove", *menu_button, "click", 1, "mousemove", *frame, "mousedown", 1)
+    time.sleep(0.5)
+    program.desktop.xdotool("mouseup", 1)
+    time.sleep(0.2)
+    program.keys("Escape")
+    # The shake goes on after the drag and puts the window back.
+    wait_until(lambda: positions_until_still(program, start_position)[-1] == start_position, timeout=30,
+               what="the window back where the shake began")
+    assert not_following(program), "the window follows the pointer after the release"
+    assert program.position() == start_position
+
+
 def test_a_press_on_the_screen_does_not_drag(program):
     start_position = program.position()
     program.drag((200, 150), steps=6)
