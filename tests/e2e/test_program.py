@@ -128,6 +128,21 @@ def test_a_release_while_the_menu_is_open_ends_the_drag_its_press_began(program)
     assert program.position() == start_position
 
 
+@pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
+def test_a_press_on_the_frame_that_closes_the_menu_starts_no_drag(program, button):
+    start_position = program.position()
+    program.open_menu()
+    program.move_pointer(25, 150)
+    # Released far off the window: no release reaches it when the menu held the pointer at the press.
+    program.desktop.xdotool("mousedown", button, "sleep", 0.3, "mousemove_relative", "--", 300, 200,
+                            "mouseup", button)
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    time.sleep(0.3)
+    program.move_pointer(30, 150)
+    assert not_following(program), "the window follows the pointer"
+    assert program.position() == start_position
+
+
 def test_a_press_on_the_screen_does_not_drag(program):
     start_position = program.position()
     program.drag((200, 150), steps=6)

@@ -12,7 +12,11 @@ installed), bounded by the storm's own time.
 Runs over the Linux program (default), the Windows program under Wine
 (`--target wine EXE`) or the web program in Chromium (`--target web SITE`).
 
-Usage: storm.py [--target linux|wine|web] [PATH] [--seconds N] [--load N] [--seed N] [--check N]
+With `--freeze F` a share F of the steps is given while the program is stopped
+(SIGSTOP, for the web program its page's processes), so that the program finds
+all of a step's input waiting when it runs on: the order a loaded machine gives.
+
+Usage: storm.py [--target linux|wine|web] [PATH] [--seconds N] [--load N] [--seed N] [--check N] [--freeze F]
 Exits with 0 when the window never followed the pointer, with 1 when it did
 (the last actions are printed).
 """
@@ -38,22 +42,34 @@ COMMANDS = [name for name in MENU if name != "Exit"]
 
 
 class Storm:
-    def __init__(self, desktop, program, rng):
+    def __init__(self, desktop, program, rng, freeze=0.0):
         self.desktop, self.program, self.rng = desktop, program, rng
+        self.freeze = freeze  # the share of steps given while the program is stopped
         self.log = collections.deque(maxlen=40)
         self.actions = 0
+        self._frozen = False
+        self._origin = (0, 0)  # the window's client origin on the screen as the step began
 
     def x(self, *args):
-        self.log.append(" ".join(map(str, args)))
-        self.desktop.run(["xdotool", *map(str, args)], check=False, timeout=60)
+        self.log.append(("(stopped) " if self._frozen else "") + " ".join(map(str, args)))
+        if self._frozen:
+            with self.program.frozen():
+                self.desktop.run(["xdotool", *map(str, args)], check=False, timeout=60)
+        else:
+            self.desktop.run(["xdotool", *map(str, args)], check=False, timeout=60)
 
     def at(self, point):
-        return ["mousemove", *self.program.point(*point)]
+        scale = self.program.scale
+        return ["mousemove", self._origin[0] + point[0] * scale, self._origin[1] + point[1] * scale]
 
     def step(self):
         r, rng = self.rng.random(), self.rng
         button = rng.choice([1, 1, 2, 3])
         where = rng.choice(FRAME_POINTS)
+        # Stopped, the program takes the step's input all at once when it runs
+        # on, as a loaded machine gives it; the points are read before the stop.
+        self._frozen = rng.random() < self.freeze
+        self._origin = self.program.point(0, 0)
         if r < 0.15:
             self.x("key", "--delay", 1, *[rng.choice(["Left", "Right", "Up", "Down"])] * rng.randint(5, 60))
         elif r < 0.22:
@@ -134,7 +150,9 @@ def start(target, path, stack):
     if target == "web":
         from browser import WebProgram
         desktop = stack.enter_context(contextlib.closing(Desktop()))
-        return desktop, stack.enter_context(contextlib.closing(WebProgram(desktop, pathlib.Path(path))))
+        program = WebProgram(desktop, pathlib.Path(path))
+        stack.callback(program.stop)
+        return desktop, program
     if target == "wine":
         prefix = stack.enter_context(tempfile.TemporaryDirectory(prefix="zorvanta-storm-wine-"))
         desktop = stack.enter_context(contextlib.closing(WineDesktop(prefix)))
@@ -154,12 +172,14 @@ def main():
     parser.add_argument("--load", type=int, default=0, help="busy loops while the storm lasts")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--check", type=float, default=30, help="seconds between checks")
+    parser.add_argument("--freeze", type=float, default=0.0,
+                        help="share of steps given while the program is stopped (0 to 1)")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print(f"storm: seed {seed}, {args.seconds:.0f} s on {args.target}, load {args.load}", flush=True)
     with contextlib.ExitStack() as stack:
         desktop, program = start(args.target, args.path, stack)
-        storm = Storm(desktop, program, random.Random(seed))
+        storm = Storm(desktop, program, random.Random(seed), args.freeze)
         home = program.position()
         begin = time.monotonic()
         with load(args.load, args.seconds + 60):
