@@ -86,8 +86,10 @@ class Storm:
                    "mousemove_relative", "--", 5, 4, *rng.choice([("mouseup", other, "mouseup", button),
                                                                   ("mouseup", button, "mouseup", other)]))
         elif r < 0.75:
+            # A press while the menu may be open, released near or far off the window.
+            jump = rng.choice([(6, 5), (300, 200), (-250, -180)])
             self.x(*self.at(MENU_BUTTON), "click", button, "sleep", rng.choice([0, 0.05, 0.3]),
-                   *self.at(where), "mousedown", button, "mousemove_relative", "--", 6, 5, "mouseup", button)
+                   *self.at(where), "mousedown", button, "mousemove_relative", "--", *jump, "mouseup", button)
         elif r < 0.90:
             index = MENU.index(rng.choice(COMMANDS))
             self.x(*self.at(MENU_BUTTON), "click", 1, "sleep", 0.3, "key", "--delay", 20,
