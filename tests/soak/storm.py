@@ -41,6 +41,10 @@ FRAME_POINTS = [(10, 10), (25, 150), (380, 300), (100, 30), (2, 200), (398, 325)
 COMMANDS = [name for name in MENU if name != "Exit"]
 
 
+class ProgramEnded(Exception):
+    """The program ended during the storm, with this status."""
+
+
 class Storm:
     def __init__(self, desktop, program, rng, freeze=0.0):
         self.desktop, self.program, self.rng = desktop, program, rng
@@ -113,7 +117,7 @@ class Storm:
         last, since = None, time.monotonic()
         while time.monotonic() < deadline:
             if self.program.proc.poll() is not None:
-                raise SystemExit(f"the program ended with {self.program.proc.returncode}")
+                raise ProgramEnded(self.program.proc.returncode)
             position = self.program.position()
             if position != last:
                 last, since = position, time.monotonic()
@@ -123,11 +127,13 @@ class Storm:
         return last
 
     def follows_pointer(self):
-        """True when the resting window moves with the pointer, no button held."""
+        """True when the resting window moves with the pointer, no button held:
+        the pointer goes onto the frame (a window that follows it only learns of
+        moves over itself), then on."""
         before = self.settle()
+        self.x("mousemove", *self.program.point(25, 150))
         self.x("mousemove_relative", "--", 37, 29)
         after = self.rest()
-        self.x("mousemove_relative", "--", -37, -29)
         return after != before, before, after
 
 
@@ -148,22 +154,21 @@ def load(loops, seconds):
         proc.wait(30)
 
 
-def start(target, path, stack):
-    if target == "web":
-        from browser import WebProgram
-        desktop = stack.enter_context(contextlib.closing(Desktop()))
-        program = WebProgram(desktop, pathlib.Path(path))
-        stack.callback(program.stop)
-        return desktop, program
+def start_desktop(target, stack):
     if target == "wine":
         prefix = stack.enter_context(tempfile.TemporaryDirectory(prefix="zorvanta-storm-wine-"))
-        desktop = stack.enter_context(contextlib.closing(WineDesktop(prefix)))
-        program = WineProgram(desktop, path)
+        return stack.enter_context(contextlib.closing(WineDesktop(prefix)))
+    return stack.enter_context(contextlib.closing(Desktop()))
+
+
+def launch(target, desktop, path, stack):
+    if target == "web":
+        from browser import WebProgram
+        program = WebProgram(desktop, pathlib.Path(path))
     else:
-        desktop = stack.enter_context(contextlib.closing(Desktop()))
-        program = Program(desktop, str(path))
+        program = WineProgram(desktop, path) if target == "wine" else Program(desktop, str(path))
     stack.callback(program.stop)
-    return desktop, program
+    return program
 
 
 def main():
@@ -180,28 +185,36 @@ def main():
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
     print(f"storm: seed {seed}, {args.seconds:.0f} s on {args.target}, load {args.load}", flush=True)
     with contextlib.ExitStack() as stack:
-        desktop, program = start(args.target, args.path, stack)
-        storm = Storm(desktop, program, random.Random(seed), args.freeze)
-        home = program.position()
+        desktop = start_desktop(args.target, stack)
+        storm = Storm(desktop, launch(args.target, desktop, args.path, stack), random.Random(seed), args.freeze)
+        home = storm.program.position()
         begin = time.monotonic()
         with load(args.load, args.seconds + 60):
             next_check = begin + args.check
             while True:
-                now = time.monotonic()
-                if now >= next_check or now - begin >= args.seconds:
-                    follows, before, after = storm.follows_pointer()
-                    elapsed = time.monotonic() - begin
-                    print(f"{elapsed:6.0f} s: {storm.actions} actions, window at {before}"
-                          f"{' FOLLOWS THE POINTER to ' + str(after) if follows else ''}", flush=True)
-                    if follows:
-                        print("last actions:\n  " + "\n  ".join(storm.log))
+                try:
+                    now = time.monotonic()
+                    if now >= next_check or now - begin >= args.seconds:
+                        follows, before, after = storm.follows_pointer()
+                        elapsed = time.monotonic() - begin
+                        print(f"{elapsed:6.0f} s: {storm.actions} actions, window at {before}"
+                              f"{' FOLLOWS THE POINTER to ' + str(after) if follows else ''}", flush=True)
+                        if follows:
+                            print("last actions:\n  " + "\n  ".join(storm.log))
+                            return 1
+                        if now - begin >= args.seconds:
+                            break
+                        next_check = time.monotonic() + args.check
+                    storm.step()
+                except ProgramEnded as ended:
+                    # Keys meant for the menu can reach it late and choose Exit: a fresh copy goes on.
+                    if ended.args[0] != 0:
+                        print(f"the program ended with {ended.args[0]}: {storm.program.errors()[-2000:]}")
                         return 1
-                    if now - begin >= args.seconds:
-                        break
-                    next_check = time.monotonic() + args.check
-                storm.step()
+                    print("  (the program chose Exit; started again)", flush=True)
+                    storm.program = launch(args.target, desktop, args.path, stack)
         print(f"storm: {storm.actions} actions, the window never followed the pointer "
-              f"(home {home}, now {program.position()})")
+              f"(home {home}, now {storm.program.position()})")
         return 0
 
 
