@@ -93,7 +93,8 @@ class Storm:
             # A press while the menu may be open, released near or far off the window.
             jump = rng.choice([(6, 5), (300, 200), (-250, -180)])
             self.x(*self.at(MENU_BUTTON), "click", button, "sleep", rng.choice([0, 0.05, 0.3]),
-                   *self.at(where), "mousedown", button, "mousemove_relative", "--", *jump, "mouseup", button)
+                   *self.at(where), "mousedown", button, "sleep", rng.choice([0, 0.2]),
+                   "mousemove_relative", "--", *jump, "mouseup", button)
         elif r < 0.90:
             index = MENU.index(rng.choice(COMMANDS))
             self.x(*self.at(MENU_BUTTON), "click", 1, "sleep", 0.3, "key", "--delay", 20,
