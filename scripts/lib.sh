@@ -23,11 +23,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libfontc
 # What building and checking the Debian package needs (dpkg-buildpackage, which
 # wants build-essential, and fakeroot when not root; lintian).
 PACKAGING_PACKAGES=(dpkg-dev debhelper build-essential fakeroot lintian)
-# A private X desktop with a window manager, real input, screenshots and the
+# A private X desktop with a window manager (openbox; twm, whose focus
+# follows the pointer, for one test), real input, screenshots and the
 # clipboard, its monitor and resources set (xrandr, xrdb), a private session
 # bus with the accessibility bus, and the Python that drives them: the
 # end-to-end, soak and Wine tests and the benchmarks.
-DESKTOP_TEST_PACKAGES=(xvfb xauth openbox xdotool wmctrl xclip imagemagick x11-utils x11-xserver-utils
+DESKTOP_TEST_PACKAGES=(xvfb xauth openbox twm xdotool wmctrl xclip imagemagick x11-utils x11-xserver-utils
   dbus-daemon dbus-bin at-spi2-core python3 python3-pytest python3-pil python3-gi python3-xlib
   python3-pyatspi)
 # A Wayland session for the desktop tests: KDE's compositor with XWayland, a

@@ -4,11 +4,13 @@ pixels), worked with xdotool and seen in screenshots like the desktop
 programs. Chromium's driver only reads the page: where the canvas and the
 menu are, and whether the program has ended."""
 
+import contextlib
 import functools
 import http.server
 import os
 import pathlib
 import shutil
+import signal
 import tempfile
 import threading
 import time
@@ -159,6 +161,35 @@ class WebProgram(ProgramWindow):
     def tap(self, x, y):
         """A tap of one finger on a client point of the toy."""
         self.touch([self.point(x, y)])
+
+    def _renderers(self):
+        """The pids of the browser's page processes (Chromium's renderers)."""
+        children = {}
+        for entry in pathlib.Path("/proc").iterdir():
+            with contextlib.suppress(OSError, ValueError, IndexError):
+                children.setdefault(int((entry / "stat").read_text().rsplit(")", 1)[1].split()[1]), []).append(
+                    int(entry.name))
+        found, todo = [], [self.driver.service.process.pid]
+        while todo:
+            for child in children.get(todo.pop(), []):
+                todo.append(child)
+                with contextlib.suppress(OSError):
+                    if b"--type=renderer" in (pathlib.Path("/proc") / str(child) / "cmdline").read_bytes():
+                        found.append(child)
+        return found
+
+    @contextlib.contextmanager
+    def frozen(self):
+        """Stops the page's processes while the body gives input (which must not ask the page anything):
+        the browser hands all of it to the page when it runs on."""
+        renderers = self._renderers()
+        for pid in renderers:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            for pid in renderers:
+                os.kill(pid, signal.SIGCONT)
 
     def _activate_browser(self):
         windows = wait_until(lambda: self.desktop.run(["xdotool", "search", "--onlyvisible", "--class", "chromium"],

@@ -69,7 +69,8 @@ class Desktop:
     Xft.dpi resource, as GNOME and most X11 desktops say their scale;
     `server_args`, the X server's own options."""
 
-    def __init__(self, extra_env=None, screen=SCREEN, xft_dpi=None, server_args=("-nolisten", "tcp")):
+    def __init__(self, extra_env=None, screen=SCREEN, xft_dpi=None, server_args=("-nolisten", "tcp"),
+                 window_manager="openbox"):
         self._procs = []
         self.screen = screen
         self.server, self.number = start_xvfb(screen, server_args)
@@ -79,6 +80,7 @@ class Desktop:
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"):
             self.env.pop(name, None)
         self._window_manager = None
+        self.window_manager = window_manager
         self.start_window_manager()
         if xft_dpi:
             # Set while openbox is connected: a server whose last client leaves resets and forgets it.
@@ -91,8 +93,18 @@ class Desktop:
             self.run(["xprop", "-id", words[-1], "_NET_WM_NAME"], check=False).returncode == 0
 
     def start_window_manager(self):
+        if self.window_manager == "twm":
+            # twm names itself nowhere on the root; its icon manager shows it runs.
+            self._window_manager = self._spawn(["twm"])
+            wait_until(lambda: self.run(["xdotool", "search", "--name", "TWM Icon Manager"], check=False).stdout,
+                       what="twm")
+            return
         self._window_manager = self._spawn(["openbox", "--sm-disable"])
         wait_until(self.window_manager_runs, what="openbox")
+
+    def activate(self, window):
+        """Gives the window the focus, through the window manager where it takes requests (twm does not)."""
+        self.xdotool("windowfocus" if self.window_manager == "twm" else "windowactivate", "--sync", window)
 
     def restart_window_manager(self):
         """Kills openbox as a crash would and starts it again; returns once the new one runs."""
@@ -285,7 +297,7 @@ class ProgramWindow:
                                      stderr=self._errors)
         try:
             self.window = wait_until(self._find_window, timeout=timeout, what="the main window")
-            desktop.xdotool("windowactivate", "--sync", self.window)
+            desktop.activate(self.window)
             # Shown: the middle of its screen painted.
             middle = (self.scale * (SURFACE[0] + SURFACE_SIZE[0] // 2), self.scale * (SURFACE[1] + SURFACE_SIZE[1] // 2))
             self.wait_for_picture(lambda image: image.getpixel(middle) == SILVER, what="the window painted")
@@ -304,9 +316,18 @@ class ProgramWindow:
         return None
 
     def geometry_of(self, window):
+        if self.desktop.window_manager == "twm":
+            return self._absolute_geometry_of(window)
         out = self.desktop.run(["xdotool", "getwindowgeometry", "--shell", window], check=False).stdout
         values = dict(line.split("=", 1) for line in out.split() if "=" in line)
         return tuple(int(values.get(k, -1)) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def _absolute_geometry_of(self, window):
+        # xdotool counts the title bar of a frame that names no extents (twm's) twice.
+        out = self.desktop.run(["xwininfo", "-id", window], check=False).stdout
+        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
+        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
+        return tuple(int(values.get(k, "-1").strip()) for k in keys)
 
     def geometry(self):
         return self.geometry_of(self.window)
@@ -354,6 +375,16 @@ class ProgramWindow:
         self.press_and_move(start, steps, step, button)
         time.sleep(0.1)
         self.desktop.xdotool("mouseup", button)
+
+    @contextlib.contextmanager
+    def frozen(self):
+        """Stops the program while the body gives input, so that all of it
+        waits in the program's queue when it runs on, as on a loaded machine."""
+        os.kill(self.proc.pid, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(self.proc.pid, signal.SIGCONT)
 
     def open_menu(self, at=MENU_BUTTON):
         """Clicks the Menu button (at that client point) and returns the menu's X window."""

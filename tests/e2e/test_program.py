@@ -12,7 +12,7 @@ from PIL import Image
 
 from conftest import (BUILD, RESOURCES, SMALL_SCREEN, desktop_only, executable, linux_only, start,
                       wine64_clipboard_fault, wine_only)
-from desktop import SCREEN, holds, wait_until
+from desktop import SCREEN, Desktop, holds, wait_until
 from toy import (BLACK, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU_BUTTON, SILVER, SURFACE,
                  SURFACE_SIZE, TUTORIAL1, WINDOW_SIZE, second_clue_written, surface_pixel)
 
@@ -69,6 +69,80 @@ def test_a_press_on_the_frame_drags_the_window_by_the_drag_distance(program, whe
     assert program.menu_window() is None
 
 
+def not_following(program):
+    """True when the window stays put while the pointer moves with no button held."""
+    before = program.position()
+    program.desktop.xdotool("mousemove_relative", "--", 31, 23)
+    time.sleep(0.5)
+    return program.position() == before
+
+
+def drag_steps(button, steps=4, step=(10, 8)):
+    return ["mousedown", button, *[a for _ in range(steps) for a in ("mousemove_relative", "--", *step)],
+            "mouseup", button]
+
+
+# Input that waits in the queue of a busy program, each drag 40 x 32: what the
+# window must end with, relative to where it began.
+WAITING_INPUT = {
+    "a drag": (drag_steps(1), (40, 32)),
+    "a drag with the right button": (drag_steps(3), (40, 32)),
+    "a click, then a drag": (["click", 1, *drag_steps(1)], (40, 32)),
+    "a double-click, then a drag": (["click", "--repeat", 2, "--delay", 0, 1, *drag_steps(1)], (40, 32)),
+    "a drag, a right click meanwhile": (["mousedown", 1, "mousemove_relative", "--", 20, 16, "click", 3,
+                                         "mousemove_relative", "--", 20, 16, "mouseup", 1], (40, 32)),
+    "a double-click, then a right click": (["click", "--repeat", 2, "--delay", 0, 1, "click", 3], (0, 0)),
+}
+
+
+@desktop_only
+@pytest.mark.parametrize("input, moved", WAITING_INPUT.values(), ids=WAITING_INPUT.keys())
+def test_input_waiting_behind_a_busy_program_drags_by_each_drag_and_ends_at_the_release(program, input, moved):
+    start_position = program.position()
+    program.move_pointer(25, 150)
+    with program.frozen():
+        program.desktop.xdotool(*input)
+    target = (start_position[0] + moved[0], start_position[1] + moved[1])
+    wait_until(lambda: program.position() == target, what=f"the window at {target}")
+    assert not_following(program), "the window follows the pointer after the release"
+    assert program.position() == target
+
+
+def test_a_release_while_the_menu_is_open_ends_the_drag_its_press_began(program):
+    start_position = program.position()
+    menu_button, frame = program.point(*MENU_BUTTON), program.point(25, 150)
+    program.keys("F1")
+    wait_until(lambda: program.position() != start_position, interval=0.005, what="the shake under way")
+    # A shake's wait takes the click on the Menu button and the press on the
+    # frame together: the menu opens first, and the release comes while it is open.
+    with program.frozen():
+        program.desktop.xdotool("mousemove", *menu_button, "click", 1, "mousemove", *frame, "mousedown", 1)
+    wait_until(program.menu_window, what="the menu, open over the waiting press")
+    program.desktop.xdotool("mouseup", 1)
+    time.sleep(0.2)
+    program.keys("Escape")
+    # The shake goes on after the drag and puts the window back.
+    wait_until(lambda: program.positions_until_home(start_position)[-1] == start_position,
+               what="the window back where the shake began")
+    assert not_following(program), "the window follows the pointer after the release"
+    assert program.position() == start_position
+
+
+@pytest.mark.parametrize("button", [1, 3], ids=["left", "right"])
+def test_a_press_on_the_frame_that_closes_the_menu_starts_no_drag(program, button):
+    start_position = program.position()
+    program.open_menu()
+    program.move_pointer(25, 150)
+    # Released far off the window: no release reaches it when the menu held the pointer at the press.
+    program.desktop.xdotool("mousedown", button, "sleep", 0.3, "mousemove_relative", "--", 300, 200,
+                            "mouseup", button)
+    wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    time.sleep(0.3)
+    program.move_pointer(30, 150)
+    assert not_following(program), "the window follows the pointer"
+    assert program.position() == start_position
+
+
 def test_a_press_on_the_screen_does_not_drag(program):
     start_position = program.position()
     program.drag((200, 150), steps=6)
@@ -118,6 +192,27 @@ def test_esc_closes_the_menu_and_chooses_nothing(program):
     wait_until(lambda: program.menu_window() is None, what="the menu to close")
     holds(lambda: program.proc.poll() is None, what="the program runs on")
     assert surface_pixel(program.window_pixels(), 147, 103) == SILVER
+
+
+@pytest.fixture
+def twm_desktop():
+    """A desktop under twm, whose focus follows the pointer into any window, the menu's among them."""
+    with Desktop(window_manager="twm") as d:
+        yield d
+
+
+@linux_only
+def test_under_twm_every_click_on_the_menu_button_opens_a_menu_that_stays(twm_desktop):
+    with start(twm_desktop, executable()) as program:
+        for attempt in range(8):
+            menu = program.open_menu()
+            # twm moves the focus as the menu appears; Qt closed the menu at once then.
+            holds(lambda: program.menu_window() == menu, seconds=0.5,
+                  what=f"the menu open (click {attempt + 1})")
+            program.keys("Escape")
+            wait_until(lambda: program.menu_window() is None, what="the menu to close")
+        program.choose(TUTORIAL1)
+        program.wait_for_picture(lambda image: surface_pixel(image, 144, 41) != SILVER, what="the tutorial")
 
 
 def test_clear_shakes_the_window_puts_it_back_and_wipes_the_screen(program):

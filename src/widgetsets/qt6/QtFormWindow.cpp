@@ -47,7 +47,7 @@ void TQtFormWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
       MoveTo(moveStartPos_);
       ReportBounds();
-      moveLoop_->quit();
+      EndMove();
     }
     return;
   }
@@ -75,24 +75,33 @@ void TQtFormWindow::SendMouse(QMouseEvent* event, TMouseAction action, TShiftSta
   sink_.Mouse(m);
 }
 
+void TQtFormWindow::SendPress(QMouseEvent* event, TShiftState extra) {
+  // A move that the press starts follows the pointer from where it was pressed.
+  lastPress_ = {event->button(), event->globalPosition().toPoint()};
+  SendMouse(event, TMouseAction::Down, extra);
+  lastPress_ = {};
+}
+
 void TQtFormWindow::mousePressEvent(QMouseEvent* event) {
-  if (!Moving()) SendMouse(event, TMouseAction::Down, 0);
+  if (Moving() && !MoveButtonReleased(event->buttons())) return;
+  SendPress(event, 0);
 }
 
 void TQtFormWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (!Moving()) SendMouse(event, TMouseAction::Down, ssDouble);
+  if (Moving() && !MoveButtonReleased(event->buttons())) return;
+  SendPress(event, ssDouble);
 }
 
 void TQtFormWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (Moving()) {
-    if (event->button() == moveButton_) moveLoop_->quit();
+    MoveButtonReleased(event->buttons());  // the move loop takes the releases, its own last
     return;
   }
   SendMouse(event, TMouseAction::Up, 0);
 }
 
 void TQtFormWindow::mouseMoveEvent(QMouseEvent* event) {
-  if (Moving()) {
+  if (Moving() && !MoveButtonReleased(event->buttons())) {
     MoveTo(moveStartPos_ + (event->globalPosition().toPoint() - moveStartCursor_));
     ReportBounds();
     return;
@@ -100,16 +109,36 @@ void TQtFormWindow::mouseMoveEvent(QMouseEvent* event) {
   SendMouse(event, TMouseAction::Move, 0);
 }
 
+bool TQtFormWindow::MoveButtonReleased(Qt::MouseButtons held) {
+  // Every mouse event tells which buttons are down: the move ends with the
+  // first that no longer holds its button, also where the release itself went
+  // elsewhere (to an error box or a menu that opened meanwhile).
+  if (held & moveButton_) return false;
+  EndMove();
+  return true;
+}
+
+void TQtFormWindow::EndMove() {
+  // At once, not when the loop returns: whatever is already queued behind the
+  // release (the next press among it) is handled as without a move.
+  if (QEventLoop* loop = std::exchange(moveLoop_, nullptr)) loop->quit();
+}
+
 void TQtFormWindow::RunMoveLoop() {
+  // The button of the press being handled; else (a move asked for otherwise) the first one held.
   const Qt::MouseButtons held = QGuiApplication::mouseButtons();
-  if (Moving() || held == Qt::NoButton) return;  // the button is already up: nothing to follow
-  moveButton_ = held & Qt::LeftButton ? Qt::LeftButton : held & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
-  moveStartCursor_ = QCursor::pos();
+  const Qt::MouseButton button = lastPress_.Button != Qt::NoButton ? lastPress_.Button
+                                 : held & Qt::LeftButton            ? Qt::LeftButton
+                                 : held & Qt::RightButton           ? Qt::RightButton
+                                                                    : Qt::MiddleButton;
+  if (Moving() || !(held & button)) return;  // the button is already up: nothing to follow
+  moveButton_ = button;
+  moveStartCursor_ = lastPress_.Button != Qt::NoButton ? lastPress_.Global : QCursor::pos();
   moveStartPos_ = pos();
   QEventLoop loop;
   moveLoop_ = &loop;
   loop.exec();
-  moveLoop_ = nullptr;
+  if (moveLoop_ == &loop) moveLoop_ = nullptr;
 }
 
 void TQtFormWindow::Click(TPoint point) {

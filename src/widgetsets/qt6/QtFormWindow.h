@@ -41,6 +41,10 @@ class TQtFormWindow : public QWidget, private QAbstractNativeEventFilter {
 
  private:
   void SendMouse(QMouseEvent* event, TMouseAction action, TShiftState extra);
+  void SendPress(QMouseEvent* event, TShiftState extra);
+  // True, and the move ended, when the buttons held no longer include the move's.
+  bool MoveButtonReleased(Qt::MouseButtons held);
+  void EndMove();
   // Keeps the X server's late answers to earlier moves from Qt, so neither Qt
   // nor the form ever takes an older position for the current one.
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
@@ -49,6 +53,11 @@ class TQtFormWindow : public QWidget, private QAbstractNativeEventFilter {
   TWindowSink& sink_;
   const std::vector<TAccessibleControl> accessibleControls_;
   bool painted_ = false;
+  struct TPress {
+    Qt::MouseButton Button = Qt::NoButton;
+    QPoint Global;
+  };
+  TPress lastPress_;  // while the press is being handled
   QEventLoop* moveLoop_ = nullptr;
   Qt::MouseButton moveButton_ = Qt::NoButton;
   QPoint moveStartCursor_;

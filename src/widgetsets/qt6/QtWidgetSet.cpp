@@ -58,6 +58,21 @@ class TMenuOwner : public QObject {
 
 QMenu* Menu(TMenuHandle handle) { return reinterpret_cast<QMenu*>(handle); }
 
+// Qt closes every pop-up when the application loses the focus. A window
+// manager whose focus follows the pointer (twm) moves the focus to the root
+// as soon as the pointer leaves the window for the menu that opened under it;
+// Qt then shut the menu the moment it had opened. While a pop-up is open it
+// holds the keyboard and the pointer, so no other window can take the input:
+// such a loss is the window manager's bookkeeping, and the menu stays open.
+class TQtApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationDeactivate && activePopupWidget()) return true;
+    return QApplication::notify(receiver, event);
+  }
+};
+
 Qt::CursorShape CursorShape(TCursor cursor) {
   switch (cursor) {
     case crCross: return Qt::CrossCursor;
@@ -83,7 +98,7 @@ std::unique_ptr<QApplication> NewApplication(int& argc, char** argv) {
   // pixels, so no pixel is ever split; the rest stays in the logical pixels
   // per inch, where the layout-scaling rule meets it as a larger font.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Floor);
-  return std::make_unique<QApplication>(argc, argv);
+  return std::make_unique<TQtApplication>(argc, argv);
 }
 
 }  // namespace

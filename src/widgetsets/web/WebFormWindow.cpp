@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "WebKeys.h"
 #include "WebWidgetSet.h"
 
 // The page's side of a window (site/page.js).
@@ -108,8 +109,10 @@ void TWebFormWindow::MoveTo(TPoint c) {
   Place(Bounds(left, top, bounds_.Width(), bounds_.Height()));
 }
 
-void TWebFormWindow::MoveButtonReleased(int button) {
-  if (button == moveButton_) moveButton_ = -1;
+void TWebFormWindow::ButtonsHeld(int buttons) {
+  // The page numbers the buttons left, middle, right.
+  static constexpr int kHeld[] = {PageButtons::Left, PageButtons::Middle, PageButtons::Right};
+  if (Moving() && !(buttons & kHeld[moveButton_])) moveButton_ = -1;
 }
 
 void TWebFormWindow::CancelMove() {

@@ -32,8 +32,9 @@ class TWebFormWindow {
   void BeginMove(TPoint pageCursor, int button);
   bool Moving() const { return moveButton_ >= 0; }
   void MoveTo(TPoint pageCursor);
-  // Ends the move where the window is, on the release of the button it follows.
-  void MoveButtonReleased(int button);
+  // Ends the move where the window is once the buttons held (a PageButtons
+  // mask) no longer include the one it follows.
+  void ButtonsHeld(int buttons);
   // Esc: the window goes back to where the move began.
   void CancelMove();
 

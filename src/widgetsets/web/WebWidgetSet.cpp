@@ -266,8 +266,12 @@ void TWebWidgetSet::OnScreenChanged() {
 }
 
 void TWebWidgetSet::OnMoveLoopMouse(TWebFormWindow& window, const TPageEvent& event) {
-  if (event.Kind == TPageEvent::MouseMove) window.MoveTo(event.Pos);
-  if (event.Kind == TPageEvent::MouseUp) window.MoveButtonReleased(event.Button);
+  // Every mouse event tells which buttons are down: the move ends with the
+  // first that no longer holds its button, also where the release itself
+  // never reached the program (the page keeps from it what happens while a
+  // menu or a message box is open).
+  window.ButtonsHeld(event.Buttons);
+  if (window.Moving() && event.Kind == TPageEvent::MouseMove) window.MoveTo(event.Pos);
 }
 
 void TWebWidgetSet::RunMoveLoop(TWebFormWindow& window) {

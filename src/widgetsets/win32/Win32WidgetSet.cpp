@@ -471,11 +471,28 @@ TMenuHandle TWin32WidgetSet::CreatePopup(const std::vector<TMenuLine>& lines) {
 
 void TWin32WidgetSet::DestroyPopup(TMenuHandle menu) { DestroyMenu(Menu(menu)); }
 
+// A press outside the open menu closes it, and Wine then hands the press on to
+// the window under the pointer. The menu held the pointer when it came, so the
+// window holds no grab for its button, and a release over another window never
+// reaches it: a drag that the press began would follow the pointer for good.
+// Such a press only closes the menu, as it does on the other widget sets.
+static void DropPressThatClosedMenu(DWORD closedAt) {
+  MSG msg;
+  if (!PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) return;
+  const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN ||
+                     msg.message == WM_MBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK ||
+                     msg.message == WM_RBUTTONDBLCLK || msg.message == WM_MBUTTONDBLCLK;
+  // Made before the menu closed (the tick counter's difference, which wraps).
+  if (press && static_cast<LONG>(closedAt - msg.time) >= 0)
+    PeekMessageA(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
+}
+
 void TWin32WidgetSet::TrackPopup(TMenuHandle menu, TPoint screenPoint) {
   // Modal until the menu closes; the chosen item's WM_COMMAND is posted to the owner.
   const TDeviceScale scale = Scale();
   TrackPopupMenu(Menu(menu), TPM_LEFTALIGN | TPM_RIGHTBUTTON, scale.ToDevice(screenPoint.X),
                  scale.ToDevice(screenPoint.Y), 0, MenuWindow(), nullptr);
+  DropPressThatClosedMenu(GetTickCount());
 }
 
 void TWin32WidgetSet::PostMenuCommand(int command) {

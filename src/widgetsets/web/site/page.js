@@ -72,7 +72,9 @@ const ZorvantaPage = (() => {
     e.preventDefault();  // no text selection, no focus change
     post(mouseEvent(EventKind.MouseDown, e));
   });
-  window.addEventListener("mouseup", (e) => { if (!modal) post(mouseEvent(EventKind.MouseUp, e)); });
+  // A release while a menu or a message box is open reaches the program as a
+  // move: it changes nothing there, but ends a drag whose press came before.
+  window.addEventListener("mouseup", (e) => post(mouseEvent(modal ? EventKind.MouseMove : EventKind.MouseUp, e)));
   window.addEventListener("mousemove", (e) => { if (!modal) post(mouseEvent(EventKind.MouseMove, e)); });
   window.addEventListener("contextmenu", (e) => e.preventDefault());
   window.addEventListener("pointerdown", onTouchDown);
