@@ -43,6 +43,12 @@ wine64_clipboard_fault = pytest.mark.skipif(
 desktop_only = pytest.mark.skipif(TARGET == "web", reason="a test of the desktop programs")
 
 
+def sanitized_build():
+    """Whether the Linux build under test is the sanitizers' (ZORVANTA_SANITIZE)."""
+    cache = BUILD / "CMakeCache.txt"
+    return cache.exists() and "ZORVANTA_SANITIZE:BOOL=ON" in cache.read_text()
+
+
 def executable():
     if TARGET == "web":
         return pathlib.Path(WEB_SITE)

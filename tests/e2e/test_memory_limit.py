@@ -5,14 +5,9 @@ caught ("terminate called")."""
 
 import pytest
 
-from conftest import BUILD, linux_only
+from conftest import BUILD, linux_only, sanitized_build
 from desktop import ProgramWindow
 from toy import COPY, second_clue_written
-
-
-def sanitized_build():
-    cache = BUILD / "CMakeCache.txt"
-    return cache.exists() and "ZORVANTA_SANITIZE:BOOL=ON" in cache.read_text()
 
 
 pytestmark = [linux_only, pytest.mark.skipif(sanitized_build(), reason=(
