@@ -186,6 +186,7 @@ class WaylandDesktop(Desktop):
     window's picture is read from the window itself."""
 
     KWIN = "/usr/bin/kwin_wayland"
+    window_manager = "kwin_wayland"
 
     def __init__(self, screen=SCREEN):
         self._procs = []

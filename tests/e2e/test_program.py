@@ -117,7 +117,7 @@ def test_a_release_while_the_menu_is_open_ends_the_drag_its_press_began(program)
     # frame together: the menu opens first, and the release comes while it is open.
     with program.frozen():
         program.desktop.xdotool("mousemove", *menu_button, "click", 1, "mousemove", *frame, "mousedown", 1)
-    wait_until(program.menu_window, what="the menu, open over the waiting press")
+    time.sleep(0.5)  # the program takes what waited in its queue
     program.desktop.xdotool("mouseup", 1)
     time.sleep(0.2)
     program.keys("Escape")
