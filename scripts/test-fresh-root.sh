@@ -134,6 +134,10 @@ debootstrap --variant=minbase bookworm "$TARGET" "$MIRROR" >"$OUT/debootstrap.lo
 # The same archives as here, for every architecture (wine32 is i386).
 awk '{ print "deb", $0 }' <<<"$SOURCES" >"$TARGET/etc/apt/sources.list"
 cp /etc/resolv.conf "$TARGET/etc/resolv.conf"
+# And the certificates this machine trusts, so that npm reaches its registry
+# through the same network as here (a proxy of its own may sign the registry).
+HOST_CA=/usr/local/share/zorvanta-host-ca-certificates.crt
+cp /etc/ssl/certs/ca-certificates.crt "$TARGET$HOST_CA"
 # Packages start no services in the chroot.
 printf '#!/bin/sh\nexit 101\n' >"$TARGET/usr/sbin/policy-rc.d"
 chmod 755 "$TARGET/usr/sbin/policy-rc.d"
@@ -159,7 +163,7 @@ run_started=$SECONDS
 # In the background, so that a signal reaches the trap at once (which ends
 # everything inside the root); .ci/run's status comes back through a file.
 chroot "$TARGET" /usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  CI=true "${passed_on[@]}" /bin/bash -c "cd $CLONE && bash .ci/run; echo \$? >/ci-status" </dev/null 2>&1 |
+  NODE_EXTRA_CA_CERTS="$HOST_CA" CI=true "${passed_on[@]}" /bin/bash -c "cd $CLONE && bash .ci/run; echo \$? >/ci-status" </dev/null 2>&1 |
   tee "$OUT/run.log" &
 wait $!
 status=$(cat "$TARGET/ci-status" 2>/dev/null || echo 1)

@@ -112,13 +112,15 @@ build_googletest() {
 
 # The portable zip and the installer, beside the program in $DOWNLOADS.
 build_downloads() {
-  ensure_packages "${INSTALLER_PACKAGES[@]}" && cmake --build "$BUILD" --target windows_zip windows_installer
+  cmake --build "$BUILD" --target windows_zip windows_installer
 }
 
 # ---------------------------------------------------------------- packages
 
-if ! { ensure_i386_architecture && ensure_packages "${BUILD_PACKAGES[@]}" "${WIN32_PACKAGES[@]}"; }; then
-  cannot_run "the mingw-w64 cross compiler could not be installed"
+# NSIS before the build is configured, which looks for makensis.
+if ! { ensure_i386_architecture && ensure_packages "${BUILD_PACKAGES[@]}" "${WIN32_PACKAGES[@]}" \
+  "${INSTALLER_PACKAGES[@]}"; }; then
+  cannot_run "the mingw-w64 cross compiler or NSIS could not be installed"
   exit 0
 fi
 why_no_resource_checks=""
