@@ -119,24 +119,9 @@ const ZorvantaPage = (() => {
     if (canvas.height !== height) canvas.height = height;
   }
 
-  // Pixel words 0x00RRGGBB, as the program holds them, into canvas pixels.
-  function imageData(words, stride, x, y, width, height) {
-    const image = new ImageData(width, height);
-    const bytes = image.data;
-    for (let row = 0, out = 0; row < height; ++row) {
-      for (let column = 0, at = (y + row) * stride + x; column < width; ++column, ++at, out += 4) {
-        const word = words[at];
-        bytes[out] = word >>> 16 & 0xff;
-        bytes[out + 1] = word >>> 8 & 0xff;
-        bytes[out + 2] = word & 0xff;
-        bytes[out + 3] = 0xff;
-      }
-    }
-    return image;
-  }
-
-  function paintWindow(id, words, stride, x, y, width, height) {
-    windows.get(id).getContext("2d").putImageData(imageData(words, stride, x, y, width, height), x, y);
+  // `rgba`: the area's pixels as ImageData holds them, made by the program (WebGraphics.cpp).
+  function paintWindow(id, rgba, x, y, width, height) {
+    windows.get(id).getContext("2d").putImageData(new ImageData(rgba, width, height), x, y);
   }
 
   function setCursor(id, cursor) { windows.get(id).style.cursor = cursor; }
@@ -240,7 +225,7 @@ const ZorvantaPage = (() => {
   // ------------------------------------------------------------ the clipboard
 
   // Writes the picture as PNG; a refusal reaches the program as an event.
-  function copyPicture(words, width, height) {
+  function copyPicture(rgba, width, height) {
     const refused = (reason) => post({ kind: EventKind.ClipboardRefused, text: String(reason) });
     if (!navigator.clipboard || typeof ClipboardItem === "undefined") {
       refused("This browser does not let the page write pictures to the clipboard");
@@ -249,7 +234,7 @@ const ZorvantaPage = (() => {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
-    canvas.getContext("2d").putImageData(imageData(words, width, 0, 0, width, height), 0, 0);
+    canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), 0, 0);
     const png = new Promise((resolve, reject) =>
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("The picture could not be made"))), "image/png"));
     navigator.clipboard.write([new ClipboardItem({ "image/png": png })])
@@ -301,4 +286,10 @@ const ZorvantaPage = (() => {
 // Emscripten's module settings: the program's messages go to the console, and
 // the page starts the program once its runtime is ready.
 var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
-               onRuntimeInitialized: () => ZorvantaPage.runProgram() };
+               onRuntimeInitialized: () => ZorvantaPage.runProgram(),
+               // The code index.html compiled early; what fails to load ends the runtime as its own loader would.
+               instantiateWasm: (imports, receive) => {
+                 zorvantaCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
+                   .catch((error) => abort(`the program's code could not be loaded: ${error}`));
+                 return {};
+               } };
