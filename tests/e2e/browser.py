@@ -206,6 +206,7 @@ class Firefox(Browser):
         self._log = []
         self._ids = itertools.count(1)
         self._socket = None
+        self._closed = False
         try:
             server = profile / "WebDriverBiDiServer.json"
             address = json.loads(wait_until(lambda: server.exists() and server.read_text(), timeout=60,
@@ -225,20 +226,27 @@ class Firefox(Browser):
             try:
                 message = json.loads(self._socket.recv())
             except (websocket.WebSocketException, OSError, ValueError):
-                for reply in self._replies.values():
+                self._closed = True
+                for reply in list(self._replies.values()):
                     reply.put({"error": "the connection closed"})
                 return
             if "id" in message:
-                self._replies[message["id"]].put(message)
+                reply = self._replies.get(message["id"])  # none once its command gave up waiting
+                if reply:
+                    reply.put(message)
             elif message.get("method") == "log.entryAdded" and message["params"].get("level") == "error":
                 self._log.append(message["params"].get("text") or "")
 
     def _command(self, method, **params):
+        if self._closed:
+            raise RuntimeError(f"Firefox: {method}: the connection closed")
         number = next(self._ids)
         self._replies[number] = queue.Queue()
         self._socket.send(json.dumps({"id": number, "method": method, "params": params}))
         try:
             reply = self._replies[number].get(timeout=60)
+        except queue.Empty:
+            raise RuntimeError(f"Firefox: {method}: no answer in 60 s") from None
         finally:
             del self._replies[number]
         if "error" in reply:
@@ -264,8 +272,8 @@ class Firefox(Browser):
         if self._socket:
             try:
                 self._command("browser.close")
-            except RuntimeError:
-                pass
+            except (RuntimeError, websocket.WebSocketException, OSError):
+                pass  # gone already
             self._socket.close()
         try:
             self._process.wait(10)
