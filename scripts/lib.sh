@@ -51,8 +51,12 @@ WINE_PACKAGES=(wine wine32 fonts-wine)
 WINE64_PACKAGES=(wine64)
 # The web program: Emscripten (its optimiser runs under Debian's node modules).
 WEB_PACKAGES=(emscripten)
-# Its tests: Chromium on the private X desktop, its driver for reading the page.
-WEB_TEST_PACKAGES=(chromium chromium-driver python3-selenium)
+# Its tests, in three engines on the private X desktop: Chromium and its
+# driver; Firefox ESR, asked over its own WebDriver BiDi socket (Debian has no
+# geckodriver) with a websocket client; WebKitGTK's driver and MiniBrowser,
+# the browser that libwebkit2gtk-4.1-0 ships for it. Selenium for the drivers.
+WEB_TEST_PACKAGES=(chromium chromium-driver firefox-esr python3-websocket webkit2gtk-driver libwebkit2gtk-4.1-0
+  python3-selenium)
 # npm, for the accessibility checker the web tests take from the npm registry
 # (tests/e2e/axe): Debian's, where no npm is on PATH already.
 NPM_PACKAGES=(npm)

@@ -202,9 +202,15 @@ def test_a_refused_copy_shows_the_error_box_and_leaves_the_clipboard(program):
     # xclip stays behind to serve the text: no pipes of ours for it to hold open.
     subprocess.run(["xclip", "-selection", "clipboard"], input=b"before", env=program.desktop.env,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=10)
-    program.driver.execute_cdp_cmd("Browser.setPermission", {
-        "permission": {"name": "clipboard-write"}, "setting": "denied", "origin": program.driver.current_url})
-    program.choose(COPY)
+    if program.driver.refuse_clipboard_writes(program.driver.execute_script("return location.origin")):
+        program.choose(COPY)
+    else:  # chosen by the page's script, not by a user's key: a write the browser refuses
+        program.driver.execute_script("document.querySelector('.window button.control').click()")
+        wait_until(program.menu_window, what="the command menu")
+        program.driver.execute_script(
+            "for (const key of arguments[0])"
+            "  document.activeElement.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true}));",
+            ["ArrowDown"] * (COPY + 1) + ["Enter"])
     box = wait_until(lambda: program.driver.execute_script(
         "const box = document.querySelector('dialog.message-box[open]');"
         "return box && [box.querySelector('.caption').textContent, box.querySelector('#message-text').textContent,"
