@@ -73,7 +73,7 @@ def wine_desktop():
 def pytest_generate_tests(metafunc):
     # Every test of a program runs in each engine; tests of one engine group
     # together, so that each engine's browser starts once.
-    if TARGET == "web" and "launch" in metafunc.fixturenames:
+    if TARGET == "web" and "engine" in metafunc.fixturenames:
         metafunc.parametrize("engine", WEB_ENGINES, indirect=True, scope="session")
 
 
