@@ -153,7 +153,20 @@ class Chromium(SeleniumBrowser):
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=ChromeService(CHROMEDRIVER, env=desktop.env), options=options)
 
+    touched = False
+
     def open(self, url):
+        # After touches (two fingers at once, at least), a tab's next page got
+        # no touch events at all: such a page opens in a new tab.
+        if self.touched:
+            self.touched = False
+            old = self.driver.current_window_handle
+            self.driver.switch_to.new_window("tab")
+            new = self.driver.current_window_handle
+            self.driver.switch_to.window(old)
+            self.driver.close()
+            self.driver.switch_to.window(new)
+            self.driver.execute_cdp_cmd("Page.bringToFront", {})  # and the keys' focus
         super().open(url)
         self.driver.get_log("browser")  # the log of the pages before
 
@@ -162,6 +175,7 @@ class Chromium(SeleniumBrowser):
         self.driver.get_log("browser")
 
     def devtools(self, method, params, why):
+        self.touched |= method == "Input.dispatchTouchEvent"
         return self.driver.execute_cdp_cmd(method, params)
 
     def errors(self):

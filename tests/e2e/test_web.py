@@ -335,7 +335,8 @@ def zoomable(program, engine):
     """The program, whose page is zoomed back to 100 % (Ctrl+0) when the test
     ends: the browser keeps a site's zoom for the next test's page."""
     if engine == "webkit":
-        pytest.skip("webkit: MiniBrowser's page did not change its zoom on Ctrl+= (not yet looked into)")
+        pytest.skip("webkit: devicePixelRatio did not change on Ctrl+=, which MiniBrowser binds to zoom in "
+                    "(WebKit may leave its page zoom out of devicePixelRatio; not yet looked into)")
     yield program
     program.keys("ctrl+0")
     wait_until(lambda: view_of(program)["ratio"] == 1, what="the zoom back to 100 %")
