@@ -1,7 +1,11 @@
-"""The web program's figures for docs/benchmarks.md, in headless Chromium:
-  - time to the first painted frame (from navigation to the first frame
-    whose canvas shows the silver screen) of the site against a bare page that paints one 401 x 328 canvas, interleaved runs,
-    medians;
+"""The web program's figures for docs/benchmarks.md, in Chromium shown in a
+window (kiosk, on a private Xvfb desktop with openbox, as the end-to-end tests
+run it; not headless, whose rendering skips the compositor):
+  - time to the first painted frame (from navigation to the first animation
+    frame whose canvas shows the silver screen) of the site against a bare
+    page that paints one 401 x 328 canvas, both served alike from 127.0.0.1,
+    HTTP cache off, interleaved loads, one unmeasured warm-up each; medians
+    and their ratio;
   - the transferred size of the site (.wasm + .js + page, each gzipped);
   - key-to-pixel: from a key's event in the page to the frame whose canvas
     shows its segment, over many keys, median.
@@ -15,11 +19,13 @@ import json
 import pathlib
 import shutil
 import statistics
+import sys
 import tempfile
 import threading
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+from browser import Chromium  # noqa: E402
+from desktop import Desktop  # noqa: E402
 
 BARE = pathlib.Path(__file__).resolve().parent / "web" / "bare.html"
 SITE_FILES = ("index.html", "page.js", "page.css", "Zorvanta.js", "Zorvanta.wasm")
@@ -38,22 +44,16 @@ def serve(folder):
     return server, f"http://127.0.0.1:{server.server_address[1]}/"
 
 
-def browser(profile):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--window-size=1024,768", f"--user-data-dir={profile}",
-                     "--disable-http-cache"):
-        options.add_argument(argument)
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
 # Installed in every new document: the time of the first animation frame at
-# which a shown canvas has the silver screen painted at its centre.
+# which a shown canvas has the silver screen painted at its centre. The time
+# is when that frame's callbacks run, not the frame's own timestamp: that is
+# the vsync it was begun for, which a page whose script held the main thread
+# meanwhile (the site's start-up) renders well after.
 FRAME_WATCH = """
-requestAnimationFrame(function watch(now) {
+requestAnimationFrame(function watch() {
   const canvas = document.querySelector("canvas:not([hidden])");
   const middle = canvas && canvas.width && canvas.getContext("2d").getImageData(200, 156, 1, 1).data;
-  if (middle && middle[0] === 192) window.firstPaintedFrame = now;
+  if (middle && middle[0] === 192) window.firstPaintedFrame = performance.now();
   else requestAnimationFrame(watch);
 });"""
 
@@ -102,7 +102,7 @@ def transferred_size(site):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site", type=pathlib.Path)
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--keys", type=int, default=40)
     parser.add_argument("--json")
     args = parser.parse_args()
@@ -110,29 +110,37 @@ def main():
     shutil.copy(BARE, bare_folder)
     site_server, site_url = serve(args.site)
     bare_server, bare_url = serve(bare_folder)
-    profile = tempfile.mkdtemp()
-    driver = browser(profile)
-    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_WATCH})
+    desktop = Desktop()
+    browser = None
     try:
+        browser = Chromium(desktop, ["--disable-http-cache"])
+        driver = browser.driver
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_WATCH})
+        first_paint(driver, site_url)  # warm-ups, not measured
+        first_paint(driver, bare_url + "bare.html")
         site_times, bare_times = [], []
         for _ in range(args.runs):  # interleaved, so both see the same machine
             site_times.append(first_paint(driver, site_url))
             bare_times.append(first_paint(driver, bare_url + "bare.html"))
         keys = key_to_pixel(driver, site_url, args.keys)
     finally:
-        driver.quit()
+        if browser:
+            browser.close()
+        desktop.close()
         site_server.shutdown()
         bare_server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(bare_folder, ignore_errors=True)
     sizes, total = transferred_size(args.site)
     result = {
         "first_paint_ms": {"site_median": statistics.median(site_times), "bare_median": statistics.median(bare_times),
+                           "ratio": statistics.median(site_times) / statistics.median(bare_times),
                            "site": site_times, "bare": bare_times},
         "gzip_bytes": {"files": sizes, "total": total},
         "key_to_pixel_ms": {"median": statistics.median(keys), "max": max(keys), "keys": len(keys)},
     }
     print(json.dumps({k: {kk: vv for kk, vv in v.items() if not isinstance(vv, list)} for k, v in result.items()},
                      indent=2))
+    print(f"windowed first painted frame, site / bare page: {result['first_paint_ms']['ratio']:.2f}")
     if args.json:
         pathlib.Path(args.json).write_text(json.dumps(result, indent=2))
 

@@ -6,7 +6,7 @@
 #     Release build in build-bench;
 #   - under Wine: Zorvanta.exe against the minimal Win32 window of
 #     bench/baseline, both cross-built in build-bench-win32 (see wine_figures);
-#   - the web program (build-web/site) in headless Chromium against a bare page
+#   - the web program (build-web/site) in windowed Chromium against a bare page
 #     that paints one canvas of the window's size (bench/web_bench.py);
 #   - the web program's shake in Chromium, Firefox ESR and WebKitGTK, each
 #     windowed on a private Xvfb desktop (bench/web_shake_bench.py).
@@ -57,7 +57,7 @@ wine_figures() {
 }
 wine_figures || exit 1
 
-echo "== the web program: build-web/site in headless Chromium against a bare canvas page"
+echo "== the web program: build-web/site in windowed Chromium (kiosk on Xvfb) against a bare canvas page"
 ensure_packages "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}" || exit 1
 "$ROOT/scripts/build-web.sh" >/dev/null || exit 1
 "$PYTHON" "$ROOT/bench/web_bench.py" "$ROOT/build-web/site" --runs "${BENCH_WEB_RUNS:-21}" \

@@ -2,8 +2,9 @@
 # The test command: installs what the tests need, builds, and runs every part:
 # the Linux program's unit, behaviour and end-to-end tests; the fuzzers, the
 # suite under sanitizers and the soak test; the Windows program's tests under
-# Wine; the web program's tests in Chromium. Closes with one count read from the runners' own reports
-# (scripts/results.py). Under CI (CI set), a part that cannot run fails.
+# Wine; the web program's tests in Chromium, Firefox ESR and WebKitGTK. Closes
+# with one count read from the runners' own reports (scripts/results.py).
+# Under CI (CI set), a part that cannot run fails.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ROOT/scripts/lib.sh"
@@ -34,6 +35,6 @@ run_part() {
 run_part linux "unit, behaviour and end-to-end tests (Linux, Qt 6)" "$ROOT/scripts/test-linux.sh"
 run_part robustness "robustness: fuzzing, the suite under sanitizers, the soak test" "$ROOT/scripts/test-robustness.sh"
 run_part windows "the Windows program under Wine" "$ROOT/scripts/test-win32.sh"
-run_part web "the web program in Chromium" "$ROOT/scripts/test-web.sh"
+run_part web "the web program in Chromium, Firefox ESR and WebKitGTK" "$ROOT/scripts/test-web.sh"
 
 exec "$PYTHON" "$RESULTS" summary "$REPORTS"

@@ -3,7 +3,9 @@ the Linux program (build/Zorvanta, the default) or, with
 ZORVANTA_E2E_TARGET=wine and ZORVANTA_WIN32_EXE naming it, the Windows
 program under Wine (scripts/test-win32.sh sets both) or, with
 ZORVANTA_E2E_TARGET=web and ZORVANTA_WEB_SITE naming the built site, the web
-program in Chromium (scripts/test-web.sh sets both)."""
+program in each browser engine that ZORVANTA_WEB_ENGINES names (chromium,
+firefox, webkit; all three unless it is set; scripts/test-web.sh sets them),
+each test once in each engine."""
 
 import os
 import pathlib
@@ -18,6 +20,7 @@ RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
 TARGET = os.environ.get("ZORVANTA_E2E_TARGET", "linux")
 WIN32_EXE = os.environ.get("ZORVANTA_WIN32_EXE")
 WEB_SITE = os.environ.get("ZORVANTA_WEB_SITE")
+WEB_ENGINES = os.environ.get("ZORVANTA_WEB_ENGINES", "chromium,firefox,webkit").split(",")
 if TARGET not in ("linux", "wine", "web") or (TARGET == "wine" and not WIN32_EXE) or (
         TARGET == "web" and not WEB_SITE):
     raise pytest.UsageError("ZORVANTA_E2E_TARGET is linux, wine with ZORVANTA_WIN32_EXE set, "
@@ -55,11 +58,12 @@ def executable():
     return pathlib.Path(WIN32_EXE) if TARGET == "wine" else BUILD / "Zorvanta"
 
 
-def start(desktop, path, env=None):
-    """The program under test; `env`, variables of its own (desktop programs only)."""
+def start(desktop, path, env=None, browser=None):
+    """The program under test; `env`, variables of its own (desktop programs only);
+    `browser`, the engine's browser that opens the page (the web program only)."""
     if TARGET == "web":
         from browser import WebProgram  # Selenium is only needed here
-        return WebProgram(desktop, path)
+        return WebProgram(browser, path)
     return WineProgram(desktop, path, env=env) if TARGET == "wine" else Program(desktop, str(path), env=env)
 
 
@@ -72,6 +76,34 @@ def wine_desktop():
     d.close()
 
 
+def pytest_generate_tests(metafunc):
+    # Every test of a program runs in each engine; tests of one engine group
+    # together, so that each engine's browser starts once.
+    if TARGET == "web" and "engine" in metafunc.fixturenames:
+        metafunc.parametrize("engine", WEB_ENGINES, indirect=True, scope="session")
+
+
+@pytest.fixture(scope="session")
+def engine(request):
+    """The browser engine that shows the web program; None for the desktop programs."""
+    return getattr(request, "param", None)
+
+
+@pytest.fixture(scope="session")
+def web_browser(engine):
+    """One browser of the engine for the session, on a desktop of its own; each test opens its page anew."""
+    from browser import open_browser
+    d = Desktop()
+    try:
+        browser = open_browser(engine, d)
+    except BaseException:
+        d.close()
+        raise
+    yield browser
+    browser.close()
+    d.close()
+
+
 def pytest_configure(config):
     config.addinivalue_line("markers", "accessibility_bus: the desktop's session has its accessibility bus on")
 
@@ -80,6 +112,9 @@ def pytest_configure(config):
 def desktop(request):
     if TARGET == "wine":
         yield request.getfixturevalue("wine_desktop")
+        return
+    if TARGET == "web" and request.getfixturevalue("engine"):
+        yield request.getfixturevalue("web_browser").desktop
         return
     bus = AccessibilityBus() if request.node.get_closest_marker("accessibility_bus") else None
     d = Desktop(bus.env if bus else None)
@@ -108,13 +143,14 @@ def small_desktop():
 
 
 @pytest.fixture
-def launch(desktop):
+def launch(request, engine, desktop):
     """Starts a copy of the program under test (or of another executable) on
     the desktop; every copy it started is stopped when the test ends."""
     started = []
+    browser = request.getfixturevalue("web_browser") if engine else None
 
     def launch_program(path=None, env=None):
-        started.append(start(desktop, path or executable(), env))
+        started.append(start(desktop, path or executable(), env, browser))
         return started[-1]
 
     yield launch_program

@@ -16,9 +16,9 @@ EM_JS(void, page_destroy_window, (int id), { ZorvantaPage.destroyWindow(id); });
 EM_JS(void, page_show_window, (int id, int visible), { ZorvantaPage.showWindow(id, visible != 0); });
 EM_JS(void, page_place_window, (int id, int left, int top, int width, int height),
       { ZorvantaPage.placeWindow(id, left, top, width, height); });
-EM_JS(void, page_paint_window, (int id, const std::uint32_t* pixels, int stride, int x, int y, int width, int height),
-      { ZorvantaPage.paintWindow(id, HEAPU32.subarray(pixels >> 2, (pixels >> 2) + stride * (y + height)), stride,
-                                 x, y, width, height); });
+EM_JS(void, page_paint_window, (int id, const std::uint32_t* rgba, int x, int y, int width, int height), {
+  ZorvantaPage.paintWindow(id, new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), x, y, width, height);
+});
 EM_JS(void, page_set_cursor, (int id, const char* cursor), { ZorvantaPage.setCursor(id, UTF8ToString(cursor)); });
 
 namespace {
@@ -93,7 +93,8 @@ void TWebFormWindow::Paint() {
   dirty_.reset();
   TWebPaintDevice device(screen_);
   sink_.Paint(device, area);
-  page_paint_window(id_, screen_.Pixels.data(), screen_.Width, area.Left, area.Top, area.Width(), area.Height());
+  CanvasPixels(screen_, area, canvasPixels_);
+  page_paint_window(id_, canvasPixels_.data(), area.Left, area.Top, area.Width(), area.Height());
 }
 
 void TWebFormWindow::SetCursor(TCursor cursor) { page_set_cursor(id_, CssCursor(cursor)); }

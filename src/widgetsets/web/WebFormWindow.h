@@ -43,6 +43,7 @@ class TWebFormWindow {
   int id_;
   TRect bounds_;
   TWebImage screen_;
+  std::vector<std::uint32_t> canvasPixels_;  // the painted area as the canvas takes it: RGBA bytes
   std::optional<TRect> dirty_;
   int moveButton_ = -1;
   TPoint moveStartCursor_;

@@ -94,6 +94,16 @@ void DrawGlyph(TWebImage& image, int penX, int top, const TBakedFace& face, cons
 
 }  // namespace
 
+void CanvasPixels(const TWebImage& image, const TRect& area, std::vector<std::uint32_t>& rgba) {
+  rgba.resize(static_cast<std::size_t>(area.Width()) * area.Height());
+  auto out = rgba.begin();
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      const std::uint32_t word = image.At(x, y);
+      *out++ = 0xff000000u | (word & 0xffu) << 16 | (word & 0xff00u) | (word >> 16 & 0xffu);
+    }
+}
+
 void FillArea(TWebImage& image, const TRect& area, std::uint32_t pixel) {
   const TRect r = Clipped(image, area);
   for (int y = r.Top; y < r.Bottom; ++y)

@@ -37,6 +37,12 @@ constexpr TColor ColorOf(std::uint32_t pixel) {
                   static_cast<int>(pixel & 0xFF));
 }
 
+// The area's pixels as a canvas takes them (its ImageData): the bytes R, G,
+// B, A of each in memory, WebAssembly being little-endian. Made here, in
+// compiled code: pixel by pixel in the page's script, the first paint cost
+// more than the rest of the program's start-up.
+void CanvasPixels(const TWebImage& image, const TRect& area, std::vector<std::uint32_t>& rgba);
+
 void FillArea(TWebImage& image, const TRect& area, std::uint32_t pixel);
 // A solid line as the Qt widget set draws it: a pen-sized square at every
 // point from `from` to `to`, none for a line of no length.

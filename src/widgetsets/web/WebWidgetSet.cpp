@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "WebFormWindow.h"
 #include "WebGraphics.h"
@@ -40,8 +41,9 @@ EM_ASYNC_JS(void, page_show_message, (const char* caption, const char* text),
             { await ZorvantaPage.showMessage(UTF8ToString(caption), UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_track_menu, (const char* lines, int x, int y),
             { return await ZorvantaPage.trackMenu(JSON.parse(UTF8ToString(lines)), x, y); });
-EM_JS(void, page_copy_picture, (const std::uint32_t* pixels, int width, int height),
-      { ZorvantaPage.copyPicture(HEAPU32.slice(pixels >> 2, (pixels >> 2) + width * height), width, height); });
+EM_JS(void, page_copy_picture, (const std::uint32_t* rgba, int width, int height), {
+  ZorvantaPage.copyPicture(new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4)), width, height);
+});
 EM_JS(void, page_end, (), { ZorvantaPage.end(); });
 
 // What page.js queues; the numbers are page.js's EventKind.
@@ -450,7 +452,9 @@ void TWebWidgetSet::ClipboardEmpty() {}
 
 void TWebWidgetSet::ClipboardPutImage(TImageHandle handle) {
   const TWebImage& image = WebImage(handle);
-  page_copy_picture(image.Pixels.data(), image.Width, image.Height);
+  std::vector<std::uint32_t> rgba;
+  CanvasPixels(image, {0, 0, image.Width, image.Height}, rgba);
+  page_copy_picture(rgba.data(), image.Width, image.Height);
 }
 
 void TWebWidgetSet::ClipboardClose() {}

@@ -300,24 +300,9 @@ const ZorvantaPage = (() => {
     else layOutWindow(id);
   }
 
-  // Pixel words 0x00RRGGBB, as the program holds them, into canvas pixels.
-  function imageData(words, stride, x, y, width, height) {
-    const image = new ImageData(width, height);
-    const bytes = image.data;
-    for (let row = 0, out = 0; row < height; ++row) {
-      for (let column = 0, at = (y + row) * stride + x; column < width; ++column, ++at, out += 4) {
-        const word = words[at];
-        bytes[out] = word >>> 16 & 0xff;
-        bytes[out + 1] = word >>> 8 & 0xff;
-        bytes[out + 2] = word & 0xff;
-        bytes[out + 3] = 0xff;
-      }
-    }
-    return image;
-  }
-
-  function paintWindow(id, words, stride, x, y, width, height) {
-    windows.get(id).canvas.getContext("2d").putImageData(imageData(words, stride, x, y, width, height), x, y);
+  // `rgba`: the area's pixels as ImageData holds them, made by the program (WebGraphics.cpp).
+  function paintWindow(id, rgba, x, y, width, height) {
+    windows.get(id).canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), x, y);
   }
 
   function setCursor(id, cursor) { windows.get(id).canvas.style.cursor = cursor; }
@@ -442,7 +427,7 @@ const ZorvantaPage = (() => {
   // Writes the picture as PNG; a refusal reaches the program as an event, with
   // the browser's reason but not the name of the call that it failed in
   // (Chromium's "Failed to execute 'write' on 'Clipboard': ").
-  function copyPicture(words, width, height) {
+  function copyPicture(rgba, width, height) {
     const refused = (reason) => post({ kind: EventKind.ClipboardRefused,
                                        text: String(reason).replace(/^Failed to execute '[^']*' on '[^']*': /, "") });
     if (!navigator.clipboard || typeof ClipboardItem === "undefined") {
@@ -452,7 +437,7 @@ const ZorvantaPage = (() => {
     const canvas = document.createElement("canvas");
     canvas.width = width;
     canvas.height = height;
-    canvas.getContext("2d").putImageData(imageData(words, width, 0, 0, width, height), 0, 0);
+    canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), 0, 0);
     const png = new Promise((resolve, reject) =>
       canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error("The picture could not be made"))), "image/png"));
     navigator.clipboard.write([new ClipboardItem({ "image/png": png })])
@@ -633,4 +618,10 @@ const ZorvantaPage = (() => {
 var Module = { print: (text) => console.log(text), printErr: (text) => console.error(text),
                onRuntimeInitialized: () => ZorvantaPage.runProgram(),
                onAbort: (reason) => ZorvantaPage.fail(reason),
-               ...(location.protocol === "file:" ? { instantiateWasm: ZorvantaPage.instantiateFromScript } : {}) };
+               // From a file, the code comes as a script (the page may fetch nothing); served, it is the
+               // code index.html compiled early. What fails to load ends the runtime as its own loader would.
+               instantiateWasm: location.protocol === "file:" ? ZorvantaPage.instantiateFromScript : (imports, receive) => {
+                 zorvantaCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
+                   .catch((error) => abort(`the program's code could not be loaded: ${error}`));
+                 return {};
+               } };
