@@ -195,9 +195,10 @@ addEventListener('unhandledrejection', e => { if (!e.defaultPrevented) uncaught.
 @pytest.mark.parametrize("failure, reason, at_start", FAILURES.values(), ids=FAILURES.keys())
 def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason, at_start):
     if at_start:  # the page loaded again, the failure in place before the program starts
-        program.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {
-            "source": f"addEventListener('DOMContentLoaded', () => {{ {WATCH_UNCAUGHT} {failure} }});"})
-        program.driver.refresh()
+        program.driver.devtools("Page.addScriptToEvaluateOnNewDocument", {
+            "source": f"addEventListener('DOMContentLoaded', () => {{ {WATCH_UNCAUGHT} {failure} }});"},
+            why="a script of the test's that runs before the page's own")
+        program.driver.reload()
     else:
         program.driver.execute_script(WATCH_UNCAUGHT + failure)
         program.keys("Right")
