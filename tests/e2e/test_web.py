@@ -22,7 +22,7 @@ from PIL import Image
 
 from browser import open_browser, site_folder
 from conftest import BUILD, RESOURCES, executable, start
-from desktop import Desktop, Program, wait_until
+from desktop import Desktop, Program, holds, wait_until
 from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT,
                  SILVER, SURFACE, SURFACE_SIZE, TUTORIAL1, TUTORIAL2, WINDOW_SIZE, surface_pixel)
 
@@ -209,10 +209,11 @@ def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(prog
     assert program.geometry() == (-1, -1, -1, -1), "the canvas is gone"
     assert program.driver.execute_script("return uncaught") == []
     assert not [line for line in program.errors().splitlines() if "Uncaught" in line]
-    # Nothing of the program runs any more: the page takes no input.
-    program.keys("F1")
-    time.sleep(0.5)
-    assert program.driver.execute_script("return document.querySelectorAll('.notice').length") == 1
+    # Nothing of the program runs any more: the page takes no input. (Not F1:
+    # the page no longer keeps it from the browser, whose help it opens.)
+    program.keys("Right", "Down")
+    holds(lambda: program.driver.execute_script("return document.querySelectorAll('.notice').length") == 1,
+          seconds=0.5, what="one notice, the page taking no input")
 
 
 # Every place the program gives the canvas, in order, even in the task that removes it.
