@@ -412,7 +412,10 @@ class ProgramWindow:
     def wait_for_picture(self, predicate, what, timeout=WAIT):
         """The window's picture, once it satisfies the predicate."""
         def shown():
-            image = self.window_pixels()
+            try:
+                image = self.window_pixels()
+            except AssertionError:  # not on the screen yet (a page's canvas a frame late)
+                return None
             return image if predicate(image) else None
         return wait_until(shown, timeout=timeout, what=what)
 
