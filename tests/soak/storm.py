@@ -164,8 +164,10 @@ def start_desktop(target, stack):
 
 def launch(target, desktop, path, stack):
     if target == "web":
-        from browser import WebProgram
-        program = WebProgram(desktop, pathlib.Path(path))
+        from browser import WebProgram, open_browser
+        browser = open_browser("chromium", desktop)
+        stack.callback(browser.close)
+        program = WebProgram(browser, pathlib.Path(path))
     else:
         program = WineProgram(desktop, path) if target == "wine" else Program(desktop, str(path))
     stack.callback(program.stop)
