@@ -4,6 +4,7 @@ browser's event loop, the page's menu, error box and end. Collected only with
 ZORVANTA_E2E_TARGET=web (scripts/test-web.sh)."""
 
 import base64
+import contextlib
 import io
 import json
 import math
@@ -20,7 +21,7 @@ import urllib.request
 import pytest
 from PIL import Image
 
-from browser import open_browser, site_folder
+from browser import Site, open_browser, site_folder
 from conftest import BUILD, RESOURCES, executable, start
 from desktop import Desktop, Program, holds, wait_until
 from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT,
@@ -193,17 +194,25 @@ addEventListener('unhandledrejection', e => { if (!e.defaultPrevented) uncaught.
 
 
 @pytest.mark.parametrize("failure, reason, at_start", FAILURES.values(), ids=FAILURES.keys())
-def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason, at_start):
-    if at_start:  # the page loaded again, the failure in place before the program starts
-        program.driver.devtools("Page.addScriptToEvaluateOnNewDocument", {
-            "source": f"addEventListener('DOMContentLoaded', () => {{ {WATCH_UNCAUGHT} {failure} }});"},
-            why="a script of the test's that runs before the page's own")
-        program.driver.reload()
-    else:
-        program.driver.execute_script(WATCH_UNCAUGHT + failure)
-        program.keys("Right")
-    notice = wait_until(lambda: program.driver.execute_script(
-        "return document.querySelector('.notice[role=alert]')?.textContent"), what="the page's notice")
+def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(program, failure, reason, at_start,
+                                                                            tmp_path):
+    with contextlib.ExitStack() as stack:
+        if at_start:  # a copy of the site whose page.js ends with the failure, in place before the program starts
+            site = tmp_path / "site"
+            shutil.copytree(site_folder(), site)
+            with open(site / "page.js", "a") as page:
+                page.write(f"\n{WATCH_UNCAUGHT}\n{failure}\n")
+            served = stack.enter_context(contextlib.closing(Site(site)))
+            program.driver.open(served.url)
+        else:
+            program.driver.execute_script(WATCH_UNCAUGHT + failure)
+            program.keys("Right")
+        notice = wait_until(lambda: program.driver.execute_script(
+            "return document.querySelector('.notice[role=alert]')?.textContent"), what="the page's notice")
+        check_the_failure_notice(program, notice, reason)
+
+
+def check_the_failure_notice(program, notice, reason):
     assert notice.startswith("Zorvanta has stopped after an error: ") and re.search(reason, notice), notice
     assert notice.endswith(" To start it again, reload this page.")
     assert program.geometry() == (-1, -1, -1, -1), "the canvas is gone"
