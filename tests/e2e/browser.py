@@ -32,7 +32,7 @@ from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
 from selenium.webdriver.webkitgtk.service import Service as WebKitService
 from Xlib import X, display
 
-from desktop import ProgramWindow, wait_until
+from desktop import Desktop, ProgramWindow, wait_until
 from toy import FRAME_PICTURES, SILVER, SURFACE, SURFACE_SIZE, WINDOW_SIZE
 
 RESOURCES = pathlib.Path(__file__).resolve().parents[2] / "resources"
@@ -399,6 +399,17 @@ BROWSERS = {browser.name: browser for browser in (Chromium, Firefox, WebKit)}
 
 def open_browser(engine, desktop):
     return BROWSERS[engine](desktop)
+
+
+@contextlib.contextmanager
+def browser_on_a_desktop(engine, **desktop_args):
+    """A browser of the engine on a private desktop of its own; both go at the end."""
+    with Desktop(**desktop_args) as desktop:
+        browser = open_browser(engine, desktop)
+        try:
+            yield browser
+        finally:
+            browser.close()
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):

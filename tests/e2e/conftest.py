@@ -92,16 +92,9 @@ def engine(request):
 @pytest.fixture(scope="session")
 def web_browser(engine):
     """One browser of the engine for the session, on a desktop of its own; each test opens its page anew."""
-    from browser import open_browser
-    d = Desktop()
-    try:
-        browser = open_browser(engine, d)
-    except BaseException:
-        d.close()
-        raise
-    yield browser
-    browser.close()
-    d.close()
+    from browser import browser_on_a_desktop
+    with browser_on_a_desktop(engine) as browser:
+        yield browser
 
 
 def pytest_configure(config):

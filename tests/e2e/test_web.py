@@ -21,7 +21,7 @@ import urllib.request
 import pytest
 from PIL import Image
 
-from browser import Site, open_browser, site_folder
+from browser import Site, browser_on_a_desktop, site_folder
 from conftest import BUILD, RESOURCES, executable, start
 from desktop import Desktop, Program, holds, wait_until
 from toy import (BLACK, CENTRE, CLEAR, COPY, EXIT, FRAME_PICTURES, GREY, HELP, MENU, MENU_BUTTON, MENU_BUTTON_RECT,
@@ -492,15 +492,8 @@ def low_browser(engine):
     if engine == "webkit":
         pytest.skip("webkit: on a 500 x 300 screen the toy was not on the screenshot where the page has the "
                     "canvas (not yet looked into)")
-    desktop = Desktop(screen=LOW_VIEW)
-    try:
-        browser = open_browser(engine, desktop)
-    except BaseException:
-        desktop.close()
-        raise
-    yield browser
-    browser.close()
-    desktop.close()
+    with browser_on_a_desktop(engine, screen=LOW_VIEW) as browser:
+        yield browser
 
 
 def test_in_a_view_lower_than_the_toy_every_part_is_reached_by_scrolling(low_browser):
