@@ -608,7 +608,7 @@ def focused(program):
 
 
 @pytest.mark.parametrize("key", ["Return", "space"])
-def test_tab_reaches_the_menu_button_whose_key_opens_the_menu_and_the_screen_keeps_the_arrows(program, key, engine):
+def test_tab_reaches_the_menu_button_whose_key_opens_the_menu_and_the_screen_keeps_the_arrows(program, key):
     assert focused(program) == ["div", "Drawing screen"]
     program.keys("Tab")
     wait_until(lambda: focused(program) == ["button", "Menu"], what="the Menu button focused")
@@ -618,9 +618,6 @@ def test_tab_reaches_the_menu_button_whose_key_opens_the_menu_and_the_screen_kee
     program.keys("Escape")
     wait_until(lambda: program.menu_window() is None, what="the menu to close")
     assert focused(program) == ["button", "Menu"]
-    if engine == "webkit":
-        pytest.skip("webkit: Shift+Tab from the Menu button did not bring the focus back to the drawing screen "
-                    "(not yet looked into)")
     program.keys("shift+Tab")
     wait_until(lambda: focused(program) == ["div", "Drawing screen"], what="the drawing screen focused")
     keys = ["Right"] * 12 + ["Down"] * 5

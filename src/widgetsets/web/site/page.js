@@ -57,10 +57,13 @@ const ZorvantaPage = (() => {
   const keyEvent = (key, numpad, modifiers) =>
     ({ kind: EventKind.KeyDown, text: key, detail: numpad ? 1 : 0, modifiers });
 
+  // Tab by the key's place too: WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) "Unidentified".
+  const isTab = (e) => e.key === "Tab" || e.code === "Tab";
+
   // Keys the page keeps besides telling the program: Tab moves the focus between
   // the drawing screen and the Menu button, and Enter or Space presses a focused button.
   const pageTakes = (e) =>
-    e.key === "Tab" || (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " "));
+    isTab(e) || (e.target instanceof HTMLButtonElement && (e.key === "Enter" || e.key === " "));
 
   window.addEventListener("keydown", (e) => {
     if (modal || ended) return;
@@ -353,7 +356,7 @@ const ZorvantaPage = (() => {
         else if (e.key === "Home") highlight(0);
         else if (e.key === "End") highlight(items.length - 1);
         else if (e.key === "Enter" || e.key === " ") { if (current >= 0) close(Number(items[current].dataset.command)); }
-        else if (e.key === "Escape" || e.key === "Tab") close(0);
+        else if (e.key === "Escape" || isTab(e)) close(0);
       };
       const onPressOutside = (e) => {
         if (menu.contains(e.target)) return;
