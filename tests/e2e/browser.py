@@ -446,6 +446,10 @@ class PageProgram:
     def poll(self):
         return self._page.exit_status()
 
+    @property
+    def returncode(self):
+        return self.poll()
+
     def wait(self, timeout):
         wait_until(lambda: self.poll() is not None, timeout=timeout, what="the program to end")
         return self.poll()
@@ -529,12 +533,14 @@ class WebProgram(ProgramWindow):
         the browser hands all of it to the page when it runs on."""
         processes = self.driver.page_processes()
         for pid in processes:
-            os.kill(pid, signal.SIGSTOP)
+            with contextlib.suppress(ProcessLookupError):  # a spare page process the browser let go meanwhile
+                os.kill(pid, signal.SIGSTOP)
         try:
             yield
         finally:
             for pid in processes:
-                os.kill(pid, signal.SIGCONT)
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGCONT)
 
     def _rect(self, selector):
         return self.driver.execute_script(

@@ -469,6 +469,20 @@ def prepare_prefix(env):
             shutil.copy(face, fonts / face.name)
 
 
+def wineserver_pid(prefix):
+    """The pid of the wineserver (wineserver64 or wineserver32) of `prefix`, or None when none
+    runs: it works in a folder named by the prefix's device and inode."""
+    info = os.stat(prefix)
+    folder = f"server-{info.st_dev:x}-{info.st_ino:x}"
+    for proc in pathlib.Path("/proc").glob("[0-9]*"):
+        try:
+            if (proc / "comm").read_text().startswith("wineserver") and (proc / "cwd").resolve().name == folder:
+                return int(proc.name)
+        except OSError:
+            pass  # gone meanwhile, or another user's
+    return None
+
+
 # Where Wine reads the screen's DPI, as winecfg sets it (Wine falls back to
 # HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts).
 WINE_DPI_KEY = r"HKCU\Control Panel\Desktop"
@@ -502,6 +516,23 @@ class WineProgram(ProgramWindow):
 
     def keys(self, *names, delay=20):
         super().keys(*names, delay=delay)
+
+    @contextlib.contextmanager
+    def frozen(self):
+        """Stops the prefix's wineserver while the body gives input: the program
+        then waits at its next call into Wine, and the input waits for it, as on
+        a loaded machine. Stopping the program itself would break off a large
+        write of its to the wineserver midway, which Wine takes for a protocol
+        error ("partial write") and ends the program."""
+        server = wineserver_pid(self.desktop.env["WINEPREFIX"])
+        if server is None:  # the program is ending: its wineserver goes with the prefix's last process
+            yield
+            return
+        os.kill(server, signal.SIGSTOP)
+        try:
+            yield
+        finally:
+            os.kill(server, signal.SIGCONT)
 
     def _find_window(self):
         # Wine asks the window manager to show a window that covers the whole
