@@ -366,12 +366,16 @@ def test_assistive_technology_finds_the_controls_and_presses_the_menu_button(pro
 # ---------------------------------------------------------------- every view: zoom, a small window, a phone
 
 def view_of(program):
-    """The view's CSS size, its device pixels per CSS pixel, and the canvas's
-    rectangle in it (left, top, right, bottom, CSS pixels of the view)."""
-    return program.driver.execute_script(
+    """The view's CSS size, its device pixels per CSS pixel, its screen pixels
+    per CSS pixel (zoom), and the canvas's rectangle in it (left, top, right,
+    bottom, CSS pixels of the view). The page fills the screen's width; Chromium
+    and Firefox count a zoom in devicePixelRatio, WebKit leaves it out."""
+    view = program.driver.execute_script(
         "const r = document.querySelector('canvas').getBoundingClientRect();"
         "return {width: document.documentElement.clientWidth, height: document.documentElement.clientHeight,"
-        "        ratio: devicePixelRatio, canvas: [r.left, r.top, r.right, r.bottom]};")
+        "        ratio: devicePixelRatio, inner: innerWidth, canvas: [r.left, r.top, r.right, r.bottom]};")
+    view["zoom"] = program.desktop.screen[0] / view.pop("inner")
+    return view
 
 
 def screen_point(program, x, y):
@@ -379,7 +383,7 @@ def screen_point(program, x, y):
     view = view_of(program)
     left, top, right, bottom = view["canvas"]
     css = (left + x * (right - left) / WINDOW_SIZE[0], top + y * (bottom - top) / WINDOW_SIZE[1])
-    return tuple(round(c * view["ratio"]) for c in css)
+    return tuple(round(c * view["zoom"]) for c in css)
 
 
 def canvas_picture(program):
@@ -434,51 +438,76 @@ def assert_menu_at(program, x, y):
     assert round(left) in (x, x - round(width)) and round(top) in (y, y - round(height)), (left, top, x, y)
 
 
-def zoom_to(program, ratio):
-    """Zooms the page as a user does, with Ctrl and +, to `ratio` device pixels per CSS pixel."""
+def zoom_in(program, zoom):
+    """Zooms the page in as a user does, with Ctrl and +, until a CSS pixel takes at
+    least `zoom` screen pixels (WebKit zooms by steps of 1.2, the others reach 2 exactly)."""
     for _ in range(12):
-        before = view_of(program)["ratio"]
-        if before >= ratio:
-            break
+        before = view_of(program)["zoom"]
+        if before >= zoom - 0.01:
+            return
         program.keys("ctrl+equal")
-        wait_until(lambda: view_of(program)["ratio"] != before, what="the zoom")
-    assert view_of(program)["ratio"] == ratio
+        wait_until(lambda: view_of(program)["zoom"] != before, what="the zoom")
+    raise AssertionError(f"the page zoomed to {view_of(program)['zoom']} only")
 
 
 @pytest.fixture
-def zoomable(program, engine):
+def zoomable(program):
     """The program, whose page is zoomed back to 100 % (Ctrl+0) when the test
     ends: the browser keeps a site's zoom for the next test's page."""
-    if engine == "webkit":
-        pytest.skip("webkit: devicePixelRatio did not change on Ctrl+=, which MiniBrowser binds to zoom in "
-                    "(WebKit may leave its page zoom out of devicePixelRatio; not yet looked into)")
     yield program
     program.keys("ctrl+0")
-    wait_until(lambda: view_of(program)["ratio"] == 1, what="the zoom back to 100 %")
+    wait_until(lambda: view_of(program)["zoom"] == 1, what="the zoom back to 100 %")
 
 
-def test_at_200_percent_zoom_the_toy_comes_back_inside_the_view_crisp_and_works(zoomable):
+def watch_presses(program):
+    """From now on the page keeps where it saw each press and release (client CSS pixels, whole): `presses` reads them."""
+    program.driver.execute_script(
+        "window.presses = [];"
+        "for (const kind of ['mousedown', 'mouseup'])"
+        "  addEventListener(kind, (e) => presses.push([Math.floor(e.clientX), Math.floor(e.clientY)]), true);")
+
+
+def presses(program):
+    return program.driver.execute_script("return presses")
+
+
+def test_zoomed_in_the_toy_comes_back_inside_the_view_and_works(zoomable, engine):
     program = zoomable
     assert program.position() == (311, 220)  # centred on the 1024 x 768 view
-    zoom_to(program, 2)
-    # The view is 512 x 384 CSS pixels now: the toy is moved back inside, as a desktop moves a window.
-    eventually(lambda: view_of(program)["canvas"] == [111, 56, 512, 384], what="the toy inside the view")
-    # Still one CSS pixel per toy pixel, so two screen pixels, each toy pixel a sharp square.
-    eventually(lambda: assert_shown_whole_and_crisp(program.desktop.screenshot(), program, 2), what="the toy shown")
-    # The Menu button under the pointer opens the menu there; a drag moves the toy by what the pointer moved.
+    zoom_in(program, 2)
+    # The view is some 512 x 384 CSS pixels now: the toy is moved back inside, as
+    # a desktop moves a window, against the view's right and bottom edges.
+    def against_the_edges():
+        view = view_of(program)
+        corner = (view["width"] - WINDOW_SIZE[0], view["height"] - WINDOW_SIZE[1])
+        assert program.position() == corner and [round(c) for c in view["canvas"]] == [
+            *corner, view["width"], view["height"]], view
+    eventually(against_the_edges, what="the toy inside the view")
+    left, top = program.position()
+    if engine != "webkit":  # WebKit's 207 % has no whole device pixels, and its page does not know the zoom
+        # Still one CSS pixel per toy pixel, so two screen pixels, each toy pixel a sharp square.
+        eventually(lambda: assert_shown_whole_and_crisp(program.desktop.screenshot(), program, 2),
+                   what="the toy shown")
+    # The Menu button under the pointer opens the menu where it was released.
+    watch_presses(program)
     program.desktop.xdotool("mousemove", *screen_point(program, *MENU_BUTTON))
     program.desktop.xdotool("click", 1)
     wait_until(program.menu_window, what="the command menu")
-    assert_menu_at(program, 111 + MENU_BUTTON[0], 56 + MENU_BUTTON[1])
+    assert_menu_at(program, *presses(program)[-1])
     program.keys("Escape")
     wait_until(lambda: program.menu_window() is None, what="the menu to close")
+    # A drag moves the toy by what the pointer moved on the page.
     program.desktop.xdotool("mousemove", *screen_point(program, 25, 150))
     program.desktop.xdotool("mousedown", 1)
     for _ in range(6):
         time.sleep(0.03)
-        program.desktop.xdotool("mousemove_relative", "--", -10, -8)  # screen pixels: 5 by 4 CSS pixels
+        program.desktop.xdotool("mousemove_relative", "--", -10, -8)  # screen pixels: 5 by 4 CSS pixels at 200 %
     program.desktop.xdotool("mouseup", 1)
-    wait_until(lambda: program.position() == (111 - 30, 56 - 24), what="the drag, 30 by 24 toy pixels")
+    pressed, released = wait_until(lambda: presses(program)[2:] if len(presses(program)) == 4 else None,
+                                   what="the drag's press and release on the page")
+    moved = [r - p for r, p in zip(released, pressed)]
+    assert moved[0] <= -28 and moved[1] <= -23, moved  # the screen's pixels were smaller CSS pixels
+    wait_until(lambda: program.position() == (left + moved[0], top + moved[1]), what=f"the drag by {moved}")
 
 
 # The view of a 500 x 400 browser window, less its bars: lower than the toy. (Chromium
@@ -489,9 +518,6 @@ LOW_VIEW = (500, 300)
 @pytest.fixture
 def low_browser(engine):
     """A browser of the engine of its own, on a screen lower than the toy."""
-    if engine == "webkit":
-        pytest.skip("webkit: on a 500 x 300 screen the toy was not on the screenshot where the page has the "
-                    "canvas (not yet looked into)")
     with browser_on_a_desktop(engine, screen=LOW_VIEW) as browser:
         yield browser
 
