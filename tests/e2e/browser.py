@@ -96,6 +96,12 @@ class Browser:
         gives a test; in the other engines the test that asks is skipped."""
         pytest.skip(f"{why} is Chromium's DevTools protocol ({method}): {self.name} has no such protocol")
 
+    def touch(self, paths):
+        """Fingers on the page, one for each path of view points (CSS pixels):
+        all down at their first points together, moved a point a time, then
+        lifted together."""
+        pytest.skip(f"touch input: {self.name}'s driver gives none")
+
     def refuse_clipboard_writes(self, origin):
         """Refuses the origin the clipboard where the browser lets a test say
         so, and returns True then. Firefox and WebKitGTK have no such switch
@@ -206,6 +212,16 @@ class Chromium(SeleniumBrowser):
         self.touched |= method == "Input.dispatchTouchEvent"
         return self.driver.execute_cdp_cmd(method, params)
 
+    def touch(self, paths):
+        def dispatch(kind, points):
+            self.devtools("Input.dispatchTouchEvent", {
+                "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]}, why="touch input")
+        dispatch("touchStart", [(i, path[0]) for i, path in enumerate(paths)])
+        for step in range(1, max(len(path) for path in paths)):
+            time.sleep(0.01)
+            dispatch("touchMove", [(i, path[min(step, len(path) - 1)]) for i, path in enumerate(paths)])
+        dispatch("touchEnd", [])
+
     def errors(self):
         return "\n".join(entry["message"] for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE")
 
@@ -248,6 +264,9 @@ class WebKit(SeleniumBrowser):
 
     def errors(self):
         return "\n".join(self.execute_script("return window.zorvantaErrors || []"))
+
+    def touch(self, paths):
+        pytest.skip("touch input: WebKitWebDriver gives a touch action to the page as the mouse")
 
     def close(self):
         super().close()
@@ -348,6 +367,17 @@ class Firefox(Browser):
 
     def errors(self):
         return "\n".join(self._log)
+
+    def touch(self, paths):
+        if len(paths) > 1:
+            pytest.skip("touch input: Firefox's remote protocol drops every finger but the first")
+        (first_x, first_y), *rest = [(round(x), round(y)) for x, y in paths[0]]
+        moves = [{"type": "pointerMove", "x": x, "y": y, "origin": "viewport", "duration": 10} for x, y in rest]
+        finger = {"type": "pointer", "id": "finger", "parameters": {"pointerType": "touch"}, "actions": [
+            {"type": "pointerMove", "x": first_x, "y": first_y, "origin": "viewport"},
+            {"type": "pointerDown", "button": 0}, *moves, {"type": "pointerUp", "button": 0}]}
+        self._command("input.performActions", context=self._context, actions=[finger])
+        self._command("input.releaseActions", context=self._context)
 
     def close(self):
         if self._socket:
@@ -511,17 +541,8 @@ class WebProgram(ProgramWindow):
         self._wait_for_toy(timeout)
 
     def touch(self, *paths):
-        """Fingers on the page, through Chromium's touch input: each path a list
-        of page points, all fingers down at their first points together, moved
-        a point a time, then lifted together."""
-        def dispatch(kind, points):
-            self.driver.devtools("Input.dispatchTouchEvent", {
-                "type": kind, "touchPoints": [{"x": x, "y": y, "id": i} for i, (x, y) in points]}, why="touch input")
-        dispatch("touchStart", [(i, path[0]) for i, path in enumerate(paths)])
-        for step in range(1, max(len(path) for path in paths)):
-            time.sleep(0.01)
-            dispatch("touchMove", [(i, path[min(step, len(path) - 1)]) for i, path in enumerate(paths)])
-        dispatch("touchEnd", [])
+        """Fingers on the page, each path a list of page points (see Browser.touch)."""
+        self.driver.touch(paths)
 
     def tap(self, x, y):
         """A tap of one finger on a client point of the toy."""
