@@ -100,7 +100,11 @@ class Desktop:
                        what="twm")
             return
         self._window_manager = self._spawn(["openbox", "--sm-disable"])
-        wait_until(self.window_manager_runs, what="openbox")
+        # On a busy machine of two cores openbox has taken over 30 s to start.
+        wait_until(lambda: self._window_manager.poll() is not None or self.window_manager_runs(),
+                   timeout=2 * WAIT, what="openbox")
+        if self._window_manager.poll() is not None:
+            raise AssertionError(f"openbox ended with {self._window_manager.returncode} as it started")
 
     def activate(self, window):
         """Gives the window the focus, through the window manager where it takes requests (twm does not)."""
