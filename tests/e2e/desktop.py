@@ -99,12 +99,18 @@ class Desktop:
             wait_until(lambda: self.run(["xdotool", "search", "--name", "TWM Icon Manager"], check=False).stdout,
                        what="twm")
             return
-        self._window_manager = self._spawn(["openbox", "--sm-disable"])
-        # On a busy machine of two cores openbox has taken over 30 s to start.
-        wait_until(lambda: self._window_manager.poll() is not None or self.window_manager_runs(),
-                   timeout=2 * WAIT, what="openbox")
-        if self._window_manager.poll() is not None:
-            raise AssertionError(f"openbox ended with {self._window_manager.returncode} as it started")
+        # Started beside many others on a busy machine, openbox has now and then
+        # ended at once with 1: it gets three tries, and what it said goes into the error.
+        for _ in range(3):
+            with tempfile.TemporaryFile() as complaints:
+                self._window_manager = self._spawn(["openbox", "--sm-disable"], stderr=complaints)
+                wait_until(lambda: self._window_manager.poll() is not None or self.window_manager_runs(),
+                           what="openbox")
+                if self._window_manager.poll() is None:
+                    return
+                complaints.seek(0)
+                said = complaints.read().decode(errors="replace").strip()
+        raise AssertionError(f"openbox ended with {self._window_manager.returncode} as it started: {said}")
 
     def activate(self, window):
         """Gives the window the focus, through the window manager where it takes requests (twm does not)."""
@@ -117,8 +123,8 @@ class Desktop:
         wait_until(lambda: not self.window_manager_runs(), what="openbox to be gone")
         self.start_window_manager()
 
-    def _spawn(self, args, env=None):
-        proc = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def _spawn(self, args, env=None, stderr=subprocess.DEVNULL):
+        proc = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=stderr)
         self._procs.append(proc)
         return proc
 

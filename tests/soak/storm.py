@@ -10,13 +10,16 @@ it. With `--load N` it keeps N busy loops running meanwhile (stress-ng when
 installed), bounded by the storm's own time.
 
 Runs over the Linux program (default), the Windows program under Wine
-(`--target wine EXE`) or the web program in Chromium (`--target web SITE`).
+(`--target wine EXE`) or the web program (`--target web SITE`) in Chromium,
+Firefox ESR or WebKitGTK (`--engine`).
 
 With `--freeze F` a share F of the steps is given while the program is stopped
-(SIGSTOP, for the web program its page's processes), so that the program finds
-all of a step's input waiting when it runs on: the order a loaded machine gives.
+(SIGSTOP: for the Windows program its wineserver, for the web program its page's
+processes), so that the program finds all of a step's input waiting when it runs
+on: the order a loaded machine gives.
 
-Usage: storm.py [--target linux|wine|web] [PATH] [--seconds N] [--load N] [--seed N] [--check N] [--freeze F]
+Usage: storm.py [--target linux|wine|web] [PATH] [--engine E] [--seconds N] [--load N] [--seed N] [--check N]
+                [--freeze F]
 Exits with 0 when the window never followed the pointer, with 1 when it did
 (the last actions are printed).
 """
@@ -162,10 +165,10 @@ def start_desktop(target, stack):
     return stack.enter_context(contextlib.closing(Desktop()))
 
 
-def launch(target, desktop, path, stack):
+def launch(target, desktop, path, stack, engine="chromium"):
     if target == "web":
         from browser import WebProgram, open_browser
-        browser = open_browser("chromium", desktop)
+        browser = open_browser(engine, desktop)
         stack.callback(browser.close)
         program = WebProgram(browser, pathlib.Path(path))
     else:
@@ -178,6 +181,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("path", nargs="?", default=str(ROOT / "build" / "Zorvanta"))
     parser.add_argument("--target", choices=["linux", "wine", "web"], default="linux")
+    parser.add_argument("--engine", choices=["chromium", "firefox", "webkit"], default="chromium",
+                        help="the browser of the web target")
     parser.add_argument("--seconds", type=float, default=600)
     parser.add_argument("--load", type=int, default=0, help="busy loops while the storm lasts")
     parser.add_argument("--seed", type=int, default=None)
@@ -189,7 +194,8 @@ def main():
     print(f"storm: seed {seed}, {args.seconds:.0f} s on {args.target}, load {args.load}", flush=True)
     with contextlib.ExitStack() as stack:
         desktop = start_desktop(args.target, stack)
-        storm = Storm(desktop, launch(args.target, desktop, args.path, stack), random.Random(seed), args.freeze)
+        program = launch(args.target, desktop, args.path, stack, args.engine)
+        storm = Storm(desktop, program, random.Random(seed), args.freeze)
         home = storm.program.position()
         begin = time.monotonic()
         with load(args.load, args.seconds + 60):
@@ -215,7 +221,7 @@ def main():
                         print(f"the program ended with {ended.args[0]}: {storm.program.errors()[-2000:]}")
                         return 1
                     print("  (the program chose Exit; started again)", flush=True)
-                    storm.program = launch(args.target, desktop, args.path, stack)
+                    storm.program = launch(args.target, desktop, args.path, stack, args.engine)
         print(f"storm: {storm.actions} actions, the window never followed the pointer "
               f"(home {home}, now {storm.program.position()})")
         return 0
