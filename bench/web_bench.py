@@ -2,10 +2,11 @@
 window (kiosk, on a private Xvfb desktop with openbox, as the end-to-end tests
 run it; not headless, whose rendering skips the compositor):
   - time to the first painted frame (from navigation to the first animation
-    frame whose canvas shows the silver screen) of the site against a bare
-    page that paints one 401 x 328 canvas, both served alike from 127.0.0.1,
-    HTTP cache off, interleaved loads, one unmeasured warm-up each; medians
-    and their ratio;
+    frame whose canvas shows the silver screen) of the site against two bare
+    pages that paint one 401 x 328 canvas, one through an ImageData as the
+    toy's paint goes (bare.html), one with a single fillRect (bare-fill.html),
+    all served alike from 127.0.0.1, HTTP cache off, interleaved loads, one
+    unmeasured warm-up each; medians and their ratios;
   - the transferred size of the site (.wasm + .js + page, each gzipped);
   - key-to-pixel: from a key's event in the page to the frame whose canvas
     shows its segment, over many keys, median.
@@ -27,7 +28,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "
 from browser import Chromium  # noqa: E402
 from desktop import Desktop  # noqa: E402
 
-BARE = pathlib.Path(__file__).resolve().parent / "web" / "bare.html"
+BARE_PAGES = {name: pathlib.Path(__file__).resolve().parent / "web" / f"{name}.html" for name in ("bare", "bare-fill")}
 SITE_FILES = ("index.html", "page.js", "page.css", "Zorvanta.js", "Zorvanta.wasm")
 
 
@@ -107,21 +108,23 @@ def main():
     parser.add_argument("--json")
     args = parser.parse_args()
     bare_folder = tempfile.mkdtemp()
-    shutil.copy(BARE, bare_folder)
+    for page in BARE_PAGES.values():
+        shutil.copy(page, bare_folder)
     site_server, site_url = serve(args.site)
     bare_server, bare_url = serve(bare_folder)
+    urls = {"site": site_url, **{name: f"{bare_url}{name}.html" for name in BARE_PAGES}}
     desktop = Desktop()
     browser = None
     try:
         browser = Chromium(desktop, ["--disable-http-cache"])
         driver = browser.driver
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_WATCH})
-        first_paint(driver, site_url)  # warm-ups, not measured
-        first_paint(driver, bare_url + "bare.html")
-        site_times, bare_times = [], []
-        for _ in range(args.runs):  # interleaved, so both see the same machine
-            site_times.append(first_paint(driver, site_url))
-            bare_times.append(first_paint(driver, bare_url + "bare.html"))
+        for url in urls.values():  # warm-ups, not measured
+            first_paint(driver, url)
+        times = {name: [] for name in urls}
+        for _ in range(args.runs):  # interleaved, so all see the same machine
+            for name, url in urls.items():
+                times[name].append(first_paint(driver, url))
         keys = key_to_pixel(driver, site_url, args.keys)
     finally:
         if browser:
@@ -131,16 +134,20 @@ def main():
         bare_server.shutdown()
         shutil.rmtree(bare_folder, ignore_errors=True)
     sizes, total = transferred_size(args.site)
+    site = statistics.median(times["site"])
+    first_paint_ms = {"site_median": site, "site": times["site"]}
+    for name in BARE_PAGES:
+        first_paint_ms.update({f"{name}_median": statistics.median(times[name]),
+                               f"{name}_ratio": site / statistics.median(times[name]), name: times[name]})
     result = {
-        "first_paint_ms": {"site_median": statistics.median(site_times), "bare_median": statistics.median(bare_times),
-                           "ratio": statistics.median(site_times) / statistics.median(bare_times),
-                           "site": site_times, "bare": bare_times},
+        "first_paint_ms": first_paint_ms,
         "gzip_bytes": {"files": sizes, "total": total},
         "key_to_pixel_ms": {"median": statistics.median(keys), "max": max(keys), "keys": len(keys)},
     }
     print(json.dumps({k: {kk: vv for kk, vv in v.items() if not isinstance(vv, list)} for k, v in result.items()},
                      indent=2))
-    print(f"windowed first painted frame, site / bare page: {result['first_paint_ms']['ratio']:.2f}")
+    for name in BARE_PAGES:
+        print(f"windowed first painted frame, site / {name}.html: {first_paint_ms[f'{name}_ratio']:.2f}")
     if args.json:
         pathlib.Path(args.json).write_text(json.dumps(result, indent=2))
 

@@ -6,8 +6,8 @@
 #     Release build in build-bench;
 #   - under Wine: Zorvanta.exe against the minimal Win32 window of
 #     bench/baseline, both cross-built in build-bench-win32 (see wine_figures);
-#   - the web program (build-web/site) in windowed Chromium against a bare page
-#     that paints one canvas of the window's size (bench/web_bench.py);
+#   - the web program (build-web/site) in windowed Chromium against two bare
+#     pages that paint one canvas of the window's size (bench/web_bench.py);
 #   - the web program's shake in Chromium, Firefox ESR and WebKitGTK, each
 #     windowed on a private Xvfb desktop (bench/web_shake_bench.py).
 # Results also land in build-bench/bench-*.json.
