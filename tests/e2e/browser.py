@@ -451,10 +451,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Site:
-    """The site's folder served on 127.0.0.1 at a port the system picks."""
+    """The site's folder served on 127.0.0.1 at a port the system picks;
+    `types` names other media types for some file name extensions."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=str(folder))
+    def __init__(self, folder, types=None):
+        handler = functools.partial(type("Handler", (QuietHandler,), {
+            "extensions_map": {**QuietHandler.extensions_map, **(types or {})}}), directory=str(folder))
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self._server.server_address[1]}/"
         threading.Thread(target=self._server.serve_forever, daemon=True).start()

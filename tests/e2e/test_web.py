@@ -592,7 +592,7 @@ def phone_view(program):
                what="the toy dragged")
 
 
-# ---------------------------------------------------------------- opened from a file
+# ---------------------------------------------------------------- opened from a file, or from an odd server
 
 def site_copy(leave_out=()):
     folder = pathlib.Path(tempfile.mkdtemp(prefix="zorvanta-site-"))
@@ -624,6 +624,30 @@ def test_opened_from_a_file_without_its_webassembly_script_the_page_says_how_to_
         assert "python3 -m http.server" in text and "Zorvanta.wasm.js" in text
     finally:
         shutil.rmtree(folder)
+
+
+def test_served_without_its_webassembly_the_page_names_the_file_that_did_not_load(program):
+    folder = site_copy(leave_out=("Zorvanta.wasm",))
+    try:
+        with contextlib.closing(Site(folder)) as served:
+            program.driver.open(served.url)
+            text = wait_until(lambda: "could not start" in program.page_text() and program.page_text(),
+                              what="the page to say why")
+            assert "Zorvanta.wasm did not load (the server answered 404)" in text and "http.server" in text, text
+            assert not [line for line in program.errors().splitlines() if "Uncaught" in line]
+    finally:
+        shutil.rmtree(folder)
+
+
+def test_served_as_plain_bytes_the_webassembly_still_starts_the_toy(program):
+    # Its server does not call it application/wasm, which a browser needs to compile it as it streams in.
+    with contextlib.closing(Site(site_folder(), types={".wasm": "application/octet-stream"})) as served:
+        program.driver.open(served.url)
+        wait_until(lambda: program.driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
+                   what="the canvas")
+        program.keys(*(["Right"] * 10))
+        settled_surface(program, pen_after(["Right"] * 10))
+        assert program.proc.poll() is None and not program.errors()
 
 
 # ---------------------------------------------------------------- keyboard and screen reader

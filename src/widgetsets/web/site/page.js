@@ -625,6 +625,6 @@ var Module = { print: (text) => console.log(text), printErr: (text) => console.e
                // code index.html compiled early. What fails to load ends the runtime as its own loader would.
                instantiateWasm: location.protocol === "file:" ? ZorvantaPage.instantiateFromScript : (imports, receive) => {
                  zorvantaCode.then((code) => WebAssembly.instantiate(code, imports).then((instance) => receive(instance, code)))
-                   .catch((error) => abort(`the program's code could not be loaded: ${error}`));
+                   .catch((error) => abort(`the program's code could not be loaded: ${error.message ?? error}`));
                  return {};
                } };
