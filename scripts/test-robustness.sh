@@ -64,15 +64,15 @@ fuzz_all() {
   return $rc
 }
 
-fuzz() {
+# The fuzzers built, and their regression cases.
+fuzz_build() {
   build_step "build-fuzz" configure_and_build -S "$ROOT/fuzz" "$ROOT/build-fuzz" -DCMAKE_CXX_COMPILER=clang++-14 ||
-    return 1
+    return 2
   local target rc=0
   for target in "${FUZZ_TARGETS[@]}"; do
     [ -n "$(ls -A "$ROOT/fuzz/regressions/$target" 2>/dev/null)" ] || continue
     test_step "fuzz_$target: the regression cases" fuzz_regressions "$target" || rc=1
   done
-  fuzz_all || rc=1
   return $rc
 }
 
@@ -98,9 +98,19 @@ soak() {
     "$PYTHON" "$ROOT/tests/soak/soak.py" "$build/Zorvanta" --seconds "$SOAK_SECONDS"
 }
 
-fuzz || failed=1
+fuzz_status=0
+fuzz_build || fuzz_status=$?
+[ $fuzz_status -eq 0 ] || failed=1
+# The soak runs beside the bounded fuzz runs (a core each, for their time);
+# its output follows theirs.
+soak_log=$(mktemp)
+soak >"$soak_log" 2>&1 &
+soak_pid=$!
+if [ $fuzz_status -ne 2 ]; then fuzz_all || failed=1; fi
+wait "$soak_pid" || failed=1
+cat "$soak_log"
+rm -f "$soak_log"
 asan_suite || failed=1
-soak || failed=1
 
 part_count
 exit $failed
