@@ -93,24 +93,29 @@ class Desktop:
             self.run(["xprop", "-id", words[-1], "_NET_WM_NAME"], check=False).returncode == 0
 
     def start_window_manager(self):
-        if self.window_manager == "twm":
+        # Started beside many others on a busy machine, a window manager has now
+        # and then ended at once (openbox with 1) or never come up (twm): it gets
+        # three tries, and what it said goes into the error.
+        command, what, runs = {
+            "openbox": (["openbox", "--sm-disable"], "openbox", self.window_manager_runs),
             # twm names itself nowhere on the root; its icon manager shows it runs.
-            self._window_manager = self._spawn(["twm"])
-            wait_until(lambda: self.run(["xdotool", "search", "--name", "TWM Icon Manager"], check=False).stdout,
-                       what="twm")
-            return
-        # Started beside many others on a busy machine, openbox has now and then
-        # ended at once with 1: it gets three tries, and what it said goes into the error.
+            "twm": (["twm"], "twm", lambda: self.run(["xdotool", "search", "--name", "TWM Icon Manager"],
+                                                     check=False).stdout),
+        }[self.window_manager]
+        said = ""
         for _ in range(3):
             with tempfile.TemporaryFile() as complaints:
-                self._window_manager = self._spawn(["openbox", "--sm-disable"], stderr=complaints)
-                wait_until(lambda: self._window_manager.poll() is not None or self.window_manager_runs(),
-                           what="openbox")
-                if self._window_manager.poll() is None:
+                self._window_manager = self._spawn(command, output=complaints)
+                try:
+                    wait_until(lambda: self._window_manager.poll() is not None or runs(), what=what)
+                except AssertionError:
+                    self._window_manager.kill()
+                    self._window_manager.wait()
+                if self._window_manager.returncode is None:
                     return
                 complaints.seek(0)
                 said = complaints.read().decode(errors="replace").strip()
-        raise AssertionError(f"openbox ended with {self._window_manager.returncode} as it started: {said}")
+        raise AssertionError(f"{what} did not start (it ended with {self._window_manager.returncode}): {said}")
 
     def activate(self, window):
         """Gives the window the focus, through the window manager where it takes requests (twm does not)."""
@@ -123,8 +128,8 @@ class Desktop:
         wait_until(lambda: not self.window_manager_runs(), what="openbox to be gone")
         self.start_window_manager()
 
-    def _spawn(self, args, env=None, stderr=subprocess.DEVNULL):
-        proc = subprocess.Popen(args, env=env or self.env, stdout=subprocess.DEVNULL, stderr=stderr)
+    def _spawn(self, args, env=None, output=subprocess.DEVNULL):
+        proc = subprocess.Popen(args, env=env or self.env, stdout=output, stderr=output)
         self._procs.append(proc)
         return proc
 
