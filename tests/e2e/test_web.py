@@ -13,7 +13,6 @@ import pathlib
 import re
 import shutil
 import subprocess
-import tempfile
 import time
 import urllib.parse
 import urllib.request
@@ -198,8 +197,7 @@ def test_a_failure_the_program_cannot_go_on_from_leaves_a_page_that_says_so(prog
                                                                             tmp_path):
     with contextlib.ExitStack() as stack:
         if at_start:  # a copy of the site whose page.js ends with the failure, in place before the program starts
-            site = tmp_path / "site"
-            shutil.copytree(site_folder(), site)
+            site = site_copy(tmp_path / "site")
             with open(site / "page.js", "a") as page:
                 page.write(f"\n{WATCH_UNCAUGHT}\n{failure}\n")
             served = stack.enter_context(contextlib.closing(Site(site)))
@@ -364,6 +362,12 @@ def test_assistive_technology_finds_the_controls_and_presses_the_menu_button(pro
 
 
 # ---------------------------------------------------------------- every view: zoom, a small window, a phone
+
+def wait_for_the_canvas(program):
+    """Waits until the page shows the program's canvas (a page that started it anew)."""
+    wait_until(lambda: program.driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
+               what="the canvas")
+
 
 def view_of(program):
     """The view's CSS size, its device pixels per CSS pixel, its screen pixels
@@ -560,8 +564,7 @@ def test_on_a_phone_the_toy_shows_whole_at_two_device_pixels_a_toy_pixel(program
 def phone_view(program):
     driver = program.driver
     driver.reload()
-    wait_until(lambda: driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
-               what="the canvas")
+    wait_for_the_canvas(program)
     def screenshot():  # at the device's resolution, 1170 x 2532
         return Image.open(io.BytesIO(base64.b64decode(
             driver.devtools("Page.captureScreenshot", {"format": "png"}, why="a phone's screenshot")["data"]))
@@ -594,57 +597,43 @@ def phone_view(program):
 
 # ---------------------------------------------------------------- opened from a file, or from an odd server
 
-def site_copy(leave_out=()):
-    folder = pathlib.Path(tempfile.mkdtemp(prefix="zorvanta-site-"))
-    for path in site_folder().iterdir():
-        if path.name not in leave_out:
-            shutil.copy(path, folder)
+def site_copy(folder, leave_out=()):
+    """A copy of the site in `folder`, less the files named."""
+    shutil.copytree(site_folder(), folder, ignore=lambda _, names: [n for n in names if n in leave_out])
     return folder
 
 
-def test_opened_from_a_file_the_toy_starts_and_draws(program):
-    folder = site_copy()
-    try:
-        program.driver.open((folder / "index.html").as_uri())
-        wait_until(lambda: program.driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
-                   what="the canvas, from the file")
-        program.keys(*(["Right"] * 10))
-        settled_surface(program, pen_after(["Right"] * 10))
-        assert program.proc.poll() is None and not program.errors()
-    finally:
-        shutil.rmtree(folder)
+def test_opened_from_a_file_the_toy_starts_and_draws(program, tmp_path):
+    folder = site_copy(tmp_path / "site")
+    program.driver.open((folder / "index.html").as_uri())
+    wait_for_the_canvas(program)
+    program.keys(*(["Right"] * 10))
+    settled_surface(program, pen_after(["Right"] * 10))
+    assert program.proc.poll() is None and not program.errors()
 
 
-def test_opened_from_a_file_without_its_webassembly_script_the_page_says_how_to_open_it(program):
-    folder = site_copy(leave_out=("Zorvanta.wasm.js",))
-    try:
-        program.driver.open((folder / "index.html").as_uri())
+def test_opened_from_a_file_without_its_webassembly_script_the_page_says_how_to_open_it(program, tmp_path):
+    folder = site_copy(tmp_path / "site", leave_out=("Zorvanta.wasm.js",))
+    program.driver.open((folder / "index.html").as_uri())
+    text = wait_until(lambda: "could not start" in program.page_text() and program.page_text(),
+                      what="the page to say why")
+    assert "python3 -m http.server" in text and "Zorvanta.wasm.js" in text
+
+
+def test_served_without_its_webassembly_the_page_names_the_file_that_did_not_load(program, tmp_path):
+    with contextlib.closing(Site(site_copy(tmp_path / "site", leave_out=("Zorvanta.wasm",)))) as served:
+        program.driver.open(served.url)
         text = wait_until(lambda: "could not start" in program.page_text() and program.page_text(),
                           what="the page to say why")
-        assert "python3 -m http.server" in text and "Zorvanta.wasm.js" in text
-    finally:
-        shutil.rmtree(folder)
-
-
-def test_served_without_its_webassembly_the_page_names_the_file_that_did_not_load(program):
-    folder = site_copy(leave_out=("Zorvanta.wasm",))
-    try:
-        with contextlib.closing(Site(folder)) as served:
-            program.driver.open(served.url)
-            text = wait_until(lambda: "could not start" in program.page_text() and program.page_text(),
-                              what="the page to say why")
-            assert "Zorvanta.wasm did not load (the server answered 404)" in text and "http.server" in text, text
-            assert not [line for line in program.errors().splitlines() if "Uncaught" in line]
-    finally:
-        shutil.rmtree(folder)
+        assert "Zorvanta.wasm did not load (the server answered 404)" in text and "http.server" in text, text
+        assert not [line for line in program.errors().splitlines() if "Uncaught" in line]
 
 
 def test_served_as_plain_bytes_the_webassembly_still_starts_the_toy(program):
     # Its server does not call it application/wasm, which a browser needs to compile it as it streams in.
     with contextlib.closing(Site(site_folder(), types={".wasm": "application/octet-stream"})) as served:
         program.driver.open(served.url)
-        wait_until(lambda: program.driver.execute_script("return !!document.querySelector('canvas:not([hidden])')"),
-                   what="the canvas")
+        wait_for_the_canvas(program)
         program.keys(*(["Right"] * 10))
         settled_surface(program, pen_after(["Right"] * 10))
         assert program.proc.poll() is None and not program.errors()
@@ -947,8 +936,7 @@ def test_after_one_visit_the_toy_starts_with_the_server_stopped(program):
 
 
 def test_a_new_build_of_the_site_replaces_the_offline_copy(launch, tmp_path):
-    site = tmp_path / "site"
-    shutil.copytree(site_folder(), site)
+    site = site_copy(tmp_path / "site")
     program = launch(site)
     first = site_cache(site)
     program.wait_for_offline_copy(first)
