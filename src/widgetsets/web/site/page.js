@@ -241,7 +241,12 @@ const ZorvantaPage = (() => {
     canvas.hidden = true;
     frame.appendChild(canvas);
     const id = nextWindowId++;
-    const pageWindow = { frame, canvas, bounds: { left: 0, top: 0, width: 0, height: 0 } };
+    // A canvas kept in memory, not on the graphics card (which willReadFrequently
+    // asks for): the program only puts pixels on it, and WebKitGTK's canvas on
+    // the graphics card ended the page's process under a stream of them (a held
+    // F1, within seconds: an illegal instruction in libwebkit2gtk).
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    const pageWindow = { frame, canvas, context, bounds: { left: 0, top: 0, width: 0, height: 0 } };
     const elements = controls.map((control) => frame.appendChild(controlElement(id, control)));
     pageWindow.keyTarget = elements.find((element) => element.getAttribute("role") === "img") || frame;
     pageWindow.keyTarget.tabIndex = 0;
@@ -305,7 +310,7 @@ const ZorvantaPage = (() => {
 
   // `rgba`: the area's pixels as ImageData holds them, made by the program (WebGraphics.cpp).
   function paintWindow(id, rgba, x, y, width, height) {
-    windows.get(id).canvas.getContext("2d").putImageData(new ImageData(rgba, width, height), x, y);
+    windows.get(id).context.putImageData(new ImageData(rgba, width, height), x, y);
   }
 
   function setCursor(id, cursor) { windows.get(id).canvas.style.cursor = cursor; }
