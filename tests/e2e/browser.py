@@ -26,6 +26,7 @@ import pytest
 import websocket  # python3-websocket
 from PIL import Image
 from selenium import webdriver
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.remote.webdriver import WebDriver as RemoteWebDriver
 from selenium.webdriver.webkitgtk.options import Options as WebKitOptions
@@ -117,6 +118,14 @@ class Browser:
     def title(self):
         return self.execute_script("return document.title")
 
+    def responds(self):
+        """Whether the browser still takes commands: a page can take it down
+        (its driver then ends the session)."""
+        try:
+            return self.execute_script("return 1") == 1
+        except (WebDriverException, RuntimeError, websocket.WebSocketException, OSError):
+            return False
+
     # What marks the command line of a process that runs the browser's pages.
     page_process_mark = b""
 
@@ -158,7 +167,8 @@ class SeleniumBrowser(Browser):
 
     def close(self):
         if self.driver:
-            self.driver.quit()
+            with contextlib.suppress(WebDriverException):  # a session the browser ended already
+                self.driver.quit()
         super().close()
 
 

@@ -7,6 +7,7 @@ program in each browser engine that ZORVANTA_WEB_ENGINES names (chromium,
 firefox, webkit; all three unless it is set; scripts/test-web.sh sets them),
 each test once in each engine."""
 
+import contextlib
 import os
 import pathlib
 import tempfile
@@ -89,12 +90,40 @@ def engine(request):
     return getattr(request, "param", None)
 
 
+class EngineBrowser:
+    """The engine's one browser for the session, on a desktop of its own; each
+    test opens its page anew. A page that takes the browser down fails its own
+    test alone: the next test gets a new browser."""
+
+    def __init__(self, engine):
+        self.engine = engine
+        self._browser = None
+        self._open = contextlib.ExitStack()
+
+    def browser(self):
+        from browser import browser_on_a_desktop
+        if self._browser and not self._browser.responds():
+            self.close()
+        if not self._browser:
+            self._browser = self._open.enter_context(browser_on_a_desktop(self.engine))
+        return self._browser
+
+    def close(self):
+        self._browser = None
+        self._open.close()
+
+
 @pytest.fixture(scope="session")
-def web_browser(engine):
-    """One browser of the engine for the session, on a desktop of its own; each test opens its page anew."""
-    from browser import browser_on_a_desktop
-    with browser_on_a_desktop(engine) as browser:
-        yield browser
+def engine_browser(engine):
+    keeper = EngineBrowser(engine)
+    yield keeper
+    keeper.close()
+
+
+@pytest.fixture
+def web_browser(engine_browser):
+    """The engine's browser, for this test."""
+    return engine_browser.browser()
 
 
 def pytest_configure(config):
