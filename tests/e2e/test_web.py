@@ -107,6 +107,37 @@ def test_a_flood_of_200_keys_loses_none(program):
     assert surface_pixel(image, end[0] + 1, end[1]) == SILVER and surface_pixel(image, end[0], end[1] + 1) == SILVER
 
 
+# Paints of parts of the drawing screen, silver as it is, through the page's
+# own paintWindow, 50 a task, for as long as asked: tens of thousands.
+# WebKitGTK's canvas on the graphics card ended the page's process within
+# seconds of such a stream (as of a held F1).
+PAINT_STREAM = """
+const [milliseconds, [left, top], [surfaceWidth, surfaceHeight]] = arguments;
+const silver = new Uint8ClampedArray(surfaceWidth * surfaceHeight * 4).fill(192);
+for (let alpha = 3; alpha < silver.length; alpha += 4) silver[alpha] = 255;
+let seed = 1;
+const below = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+const start = performance.now();
+let painted = 0;
+return new Promise((resolve) => (function paint() {
+  for (let i = 0; i < 50; ++i, ++painted) {
+    const width = 1 + below(surfaceWidth), height = 1 + below(surfaceHeight);
+    ZorvantaPage.paintWindow(1, silver.subarray(0, width * height * 4), left + below(surfaceWidth + 1 - width),
+                             top + below(surfaceHeight + 1 - height), width, height);
+  }
+  if (performance.now() - start < milliseconds) setTimeout(paint, 0);
+  else resolve(painted);
+})());"""
+
+
+def test_a_stream_of_paints_leaves_the_page_running_and_the_toy_drawing(program):
+    assert program.driver.execute_script(PAINT_STREAM, 8000, SURFACE, SURFACE_SIZE) > 5000
+    program.keys("Right")
+    end = pen_after(["Right"])
+    program.wait_for_picture(lambda image: surface_pixel(image, *end) == GREY, what="the key's segment")
+    assert not program.errors()
+
+
 def test_f1_during_clear_shakes_inside_the_shake_and_the_outer_clear_wipes_its_clues(program):
     start_position = program.position()
     program.choose(CLEAR)
