@@ -116,7 +116,7 @@ const [milliseconds, [left, top], [surfaceWidth, surfaceHeight]] = arguments;
 const silver = new Uint8ClampedArray(surfaceWidth * surfaceHeight * 4).fill(192);
 for (let alpha = 3; alpha < silver.length; alpha += 4) silver[alpha] = 255;
 let seed = 1;
-const below = (n) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
+const below = (n) => (seed = (seed * 48271) % 2147483647) % n;  // the "minimal standard" generator: exact in doubles
 const start = performance.now();
 let painted = 0;
 return new Promise((resolve) => (function paint() {
