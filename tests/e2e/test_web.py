@@ -108,7 +108,8 @@ def test_a_flood_of_200_keys_loses_none(program):
 
 
 # Paints of parts of the drawing screen, silver as it is, through the page's
-# own paintWindow, 50 a task, for as long as asked: tens of thousands.
+# own paintWindow into its first window (the toy's, id 1), 50 a task, for as
+# long as asked: tens of thousands.
 # WebKitGTK's canvas on the graphics card ended the page's process within
 # seconds of such a stream (as of a held F1).
 PAINT_STREAM = """
@@ -133,8 +134,7 @@ return new Promise((resolve) => (function paint() {
 def test_a_stream_of_paints_leaves_the_page_running_and_the_toy_drawing(program):
     assert program.driver.execute_script(PAINT_STREAM, 8000, SURFACE, SURFACE_SIZE) > 5000
     program.keys("Right")
-    end = pen_after(["Right"])
-    program.wait_for_picture(lambda image: surface_pixel(image, *end) == GREY, what="the key's segment")
+    settled_surface(program, pen_after(["Right"]))
     assert not program.errors()
 
 
